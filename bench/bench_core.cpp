@@ -1,0 +1,98 @@
+// Number texts beside std::to_chars / std::from_chars on the same values, and the
+// whole "Calculations" command for growing numbers of bolts.
+//   targets: NumberToCellText at least half the throughput of shortest to_chars,
+//            CellTextToNumber at least half that of from_chars,
+//            99 bolts under 100 us, 65536 bolts under 100 ms.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/calculation.h"
+#include "core/number_text.h"
+
+namespace {
+
+// Values like the table's: coordinates, squares and forces with two decimals.
+const std::vector<double>& TableValues() {
+  static const std::vector<double> values = [] {
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<long long> cents(-500000000, 500000000);
+    std::vector<double> v(4096);
+    for (double& x : v) x = static_cast<double>(cents(random)) / 100.0;
+    return v;
+  }();
+  return values;
+}
+
+const std::vector<std::string>& TableTexts() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> t;
+    for (double v : TableValues()) t.push_back(arvelle::NumberToCellText(v));
+    return t;
+  }();
+  return texts;
+}
+
+void BM_NumberToCellText(benchmark::State& state) {
+  const auto& values = TableValues();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(arvelle::NumberToCellText(values[i++ & 4095]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NumberToCellText);
+
+void BM_ToCharsShortest(benchmark::State& state) {
+  const auto& values = TableValues();
+  std::size_t i = 0;
+  char buffer[32];
+  for (auto _ : state) {
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, values[i++ & 4095]);
+    // The same work of handing back a string as NumberToCellText does.
+    benchmark::DoNotOptimize(std::string(buffer, r.ptr));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ToCharsShortest);
+
+void BM_CellTextToNumber(benchmark::State& state) {
+  const auto& texts = TableTexts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(arvelle::CellTextToNumber(texts[i++ & 4095]).ToDouble());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CellTextToNumber);
+
+void BM_FromChars(benchmark::State& state) {
+  const auto& texts = TableTexts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& text = texts[i++ & 4095];
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FromChars);
+
+void BM_Calculations(benchmark::State& state) {
+  arvelle::PitchCircleModel model;
+  model.FormCreate();
+  model.inputs.n_Edit = std::to_string(state.range(0));
+  for (auto _ : state) {
+    model.BitBtn2Click();
+    // The chart settles its x order when it paints; that belongs to the command's cost.
+    benchmark::DoNotOptimize(model.Series1.Points().data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Calculations)->Arg(4)->Arg(99)->Arg(1000)->Arg(65536)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
