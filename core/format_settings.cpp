@@ -1,8 +1,5 @@
 #include "core/format_settings.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <string_view>
 
 namespace arvelle {
@@ -28,17 +25,6 @@ std::optional<char16_t> SeparatorFromUtf8(std::string_view utf8) {
     return std::nullopt;
   }
   return std::nullopt;  // more than one character, or a character beyond one code unit
-}
-
-FormatSettingsRecord FormatSettingsFromUserLocale() {
-  FormatSettingsRecord settings;
-  // An empty name asks for the user's choice from LC_ALL, LC_NUMERIC and LANG.
-  locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) return settings;
-  settings.DecimalSeparator = SeparatorFromUtf8(nl_langinfo_l(RADIXCHAR, locale)).value_or(u'.');
-  settings.ThousandSeparator = SeparatorFromUtf8(nl_langinfo_l(THOUSEP, locale)).value_or(u',');
-  freelocale(locale);
-  return settings;
 }
 
 std::string SeparatorUtf8(char16_t separator) {

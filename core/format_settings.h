@@ -17,9 +17,10 @@ struct FormatSettingsRecord {
 
 inline FormatSettingsRecord FormatSettings;
 
-// The settings of the user's locale, taken the POSIX way (LC_ALL, then LC_NUMERIC, then
-// LANG). A separator that is not exactly one UTF-16 code unit, or a locale that cannot be
-// loaded, gives the default ("." and ",").
+// The settings of the user's locale: on POSIX systems from LC_ALL, then LC_NUMERIC, then
+// LANG; on Windows from the regional settings of the thread's locale. A separator that is
+// not exactly one UTF-16 code unit, or a locale that cannot be loaded, gives the default
+// ("." and ",").
 FormatSettingsRecord FormatSettingsFromUserLocale();
 
 // The separator that a UTF-8 text of exactly one character stands for, or nullopt when

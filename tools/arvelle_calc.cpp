@@ -12,6 +12,7 @@
 #include "core/format_settings.h"
 #include "export/xls_export.h"
 #include "tools/command_line.h"
+#include "tools/console.h"
 
 namespace {
 
@@ -56,9 +57,10 @@ void PrintState(const arvelle::PitchCircleModel& model) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  arvelle::calc::UseBinaryStandardStreams();
   arvelle::calc::CommandLine options;
   try {
-    options = arvelle::calc::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    options = arvelle::calc::ParseCommandLine(arvelle::calc::Utf8Arguments(argc, argv));
   } catch (const arvelle::calc::UsageError& error) {
     std::cerr << "arvelle-calc: " << error.what() << "\n" << kUsage;
     return 2;
