@@ -23,8 +23,9 @@ CalcRun Calc(const std::string& arguments, const std::string& environment = "LC_
   std::string errFile = testing::TempDir() + "arvelle_calc_stderr_XXXXXX";
   const int fd = mkstemp(errFile.data());
   if (fd >= 0) close(fd);
-  const std::string command =
-      "env " + environment + " '" ARVELLE_CALC "' " + arguments + " 2>'" + errFile + "'";
+  const std::string command = "env " + environment +
+                              " " ARVELLE_CALC_RUNNER " '" ARVELLE_CALC "' " + arguments + " 2>'" +
+                              errFile + "'";
   CalcRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
