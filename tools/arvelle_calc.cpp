@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "arvelle/version.h"
 #include "core/calculation.h"
 #include "core/error_report.h"
 #include "core/format_settings.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: arvelle-calc [--diameter TEXT] [--bolts TEXT] [--angle TEXT] [--force TEXT]\n"
     "                    [--mx TEXT] [--my TEXT] [--separator CHAR] [--xls FILE]\n"
+    "       arvelle-calc --help | --version\n"
     "\n"
     "Runs the pitch-circle calculation on the six input texts (each taken verbatim, as\n"
     "typed into the window; defaults 3000, 4, 0, -340, 130, 130) and prints the results\n"
@@ -25,8 +27,8 @@ constexpr std::string_view kUsage =
     "Cells are separated by one TAB. --separator sets the decimal separator; without it\n"
     "the user's locale decides. --xls saves the table into the workbook FILE as the\n"
     "window's \"Save\" does (a new workbook, or a sheet added to an existing one), only\n"
-    "when the calculation succeeded. Exit status: 0 done, 1 the calculation or the save\n"
-    "failed (the message goes to stderr), 2 bad options.\n";
+    "when the calculation succeeded. --version prints the version. Exit status: 0 done,\n"
+    "1 the calculation or the save failed (the message goes to stderr), 2 bad options.\n";
 
 struct Options {
   arvelle::InputTexts inputs;
@@ -46,6 +48,11 @@ std::optional<Options> ParseArguments(int argc, char** argv, int& exitCode) {
     const std::string_view option = argv[i];
     if (option == "--help") {
       std::cout << kUsage;
+      exitCode = 0;
+      return std::nullopt;
+    }
+    if (option == "--version") {
+      std::cout << arvelle::kVersionText << '\n';
       exitCode = 0;
       return std::nullopt;
     }

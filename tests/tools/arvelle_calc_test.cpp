@@ -108,6 +108,15 @@ TEST(ArvelleCalc, BadOptionsGiveTheUsageAndStatusTwo) {
   EXPECT_NE(help.out.find("usage: arvelle-calc"), std::string::npos);
 }
 
+TEST(ArvelleCalc, VersionAnswersAloneWhateverTheOtherOptions) {
+  for (const char* arguments : {"--version", "--bolts 0 --version", "--version --bolt 4"}) {
+    const CalcRun run = Calc(arguments);
+    EXPECT_EQ(run.status, 0) << arguments;
+    EXPECT_EQ(run.out, "Arvelle 2.0\n") << arguments;
+    EXPECT_EQ(run.err, "") << arguments;
+  }
+}
+
 TEST(ArvelleCalc, TooManyBoltsStopsAfterReadingTheInputs) {
   const CalcRun run = Calc("--bolts 65537");
   EXPECT_EQ(run.status, 1);
