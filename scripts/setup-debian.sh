@@ -17,6 +17,10 @@ packages=(
   locales
   # independent readers that check the workbooks we write
   python3-xlrd python3-olefile libapache-poi-java
+  # the icon's PNGs, the Debian package and its checks
+  librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
+  # scripts/make-screenshot.sh: real input and a window grab under Xvfb
+  xdotool imagemagick
 )
 
 missing=()

@@ -24,6 +24,7 @@ cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Rel
 ninja -C build/gcc -j "$jobs"
 step "GCC tests"
 ctest --test-dir build/gcc --output-on-failure -j "$jobs"
+bash scripts/test-package.sh build/gcc
 
 step "Clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/clang-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
