@@ -1,0 +1,219 @@
+// Sine and cosine in Extended operations only, so that every platform and every back end of
+// Extended gives the same bits.
+//
+// The argument is reduced exactly in integers: |x| = q·pi/2 + r with |r| <= pi/4, r carried
+// as two doubles hi + lo to 106 bits. A double below 2^53 comes within about 2^-62 of a
+// multiple of pi/2 at worst, so 256 bits of 2/pi leave far more than the 64 bits the
+// result needs even then. Taylor polynomials on [-pi/4, pi/4] finish the work; each result
+// ends in one addition of a head computed exactly and a small tail, which keeps its error
+// well below one unit in the last place.
+//
+// The constants come from scripts/trig_constants.py.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/extended.h"
+
+namespace arvelle {
+namespace {
+
+__extension__ typedef unsigned __int128 Uint128;
+
+// From 2^53 radians on, the sine and cosine give up with a NaN.
+constexpr double kTrigLimit = 9007199254740992.0;
+// Below this the argument is its own reduction.
+constexpr double kNoReduction = 0.785;
+
+// 2/pi to 256 bits after the binary point.
+constexpr std::uint64_t kTwoOverPi[4] = {
+    0xa2f9836e4e441529,
+    0xfc2757d1f534ddc0,
+    0xdb6295993c439041,
+    0xfe5163abdebbc561,
+};
+// pi/4 to 128 bits after the binary point.
+constexpr std::uint64_t kPiOverFour[2] = {
+    0xc90fdaa22168c234,
+    0xc4c6628b80dc1cd1,
+};
+
+// An extended constant as a double and the exact rest of its 64-bit significand.
+struct Coefficient {
+  double hi;
+  double lo;
+};
+
+// sin r = r + r^3 (c1 + c2 r^2 + ... + c9 r^16)
+constexpr Coefficient kSinCoefficients[] = {
+    {-0x1.5555555555555p-3, -0x1.5580000000000p-57},    // -1/3!
+    {0x1.1111111111111p-7, 0x1.1200000000000p-63},      // +1/5!
+    {-0x1.a01a01a01a01ap-13, -0x1.a000000000000p-73},   // -1/7!
+    {0x1.71de3a556c734p-19, -0x1.c180000000000p-73},    // +1/9!
+    {-0x1.ae64567f544e4p-26, 0x1.c080000000000p-80},    // -1/11!
+    {0x1.6124613a86d09p-33, 0x1.f280000000000p-87},     // +1/13!
+    {-0x1.ae7f3e733b81fp-41, -0x1.1e00000000000p-97},   // -1/15!
+    {0x1.952c77030ad4ap-49, 0x1.ac80000000000p-103},    // +1/17!
+    {-0x1.2f49b46814157p-57, -0x1.2600000000000p-112},  // -1/19!
+};
+// cos r = 1 - r^2/2 + r^4 (c2 + c3 r^2 + ... + c10 r^16)
+constexpr Coefficient kCosCoefficients[] = {
+    {0x1.5555555555555p-5, 0x1.5580000000000p-59},      // +1/4!
+    {-0x1.6c16c16c16c17p-10, 0x1.f500000000000p-65},    // -1/6!
+    {0x1.a01a01a01a01ap-16, 0x1.a000000000000p-76},     // +1/8!
+    {-0x1.27e4fb7789f5cp-22, -0x1.cb80000000000p-76},   // -1/10!
+    {0x1.1eed8eff8d898p-29, -0x1.2b00000000000p-83},    // +1/12!
+    {-0x1.93974a8c07c9dp-37, -0x1.0600000000000p-92},   // -1/14!
+    {0x1.ae7f3e733b81fp-45, 0x1.1e00000000000p-101},    // +1/16!
+    {-0x1.6827863b97d97p-53, -0x1.ef00000000000p-107},  // -1/18!
+    {0x1.e542ba4020225p-62, 0x1.e800000000000p-120},    // +1/20!
+};
+// The terms from the fourth on stay below 2^-17 of the result, so a coefficient rounded
+// to a double is enough there; the leading ones need all 64 bits.
+constexpr int kFullCoefficients = 3;
+
+// |x| = quadrant·pi/2 + hi + lo, with |hi + lo| <= pi/4 and |lo| below half a unit of hi.
+struct Reduced {
+  unsigned quadrant;
+  double hi;
+  double lo;
+};
+
+// Payne–Hanek reduction for pi/4 <= x < 2^53. x = m / 2^shift with a 53-bit integer m,
+// and x·2/pi = m·kTwoOverPi / 2^shift, whose integer part gives the quadrant and whose
+// fraction, times pi/2, the reduced argument.
+Reduced Reduce(double x) {
+  int exponent = 0;
+  const double significand = std::frexp(x, &exponent);  // x = significand·2^exponent
+  const auto m = static_cast<std::uint64_t>(std::ldexp(significand, 53));
+  const int shift = 53 - exponent;  // 0 ... 53
+
+  // product = m·2/pi in fixed point: word 0 the integer part, words 1 to 4 the fraction.
+  std::uint64_t product[5];
+  Uint128 carry = 0;
+  for (int i = 3; i >= 0; --i) {
+    const Uint128 t = static_cast<Uint128>(m) * kTwoOverPi[i] + carry;
+    product[i + 1] = static_cast<std::uint64_t>(t);
+    carry = t >> 64;
+  }
+  product[0] = static_cast<std::uint64_t>(carry);
+
+  // Divide by 2^shift: the fraction of x·2/pi in five words, most significant first.
+  unsigned quadrant = static_cast<unsigned>(product[0] >> shift) & 3;
+  std::uint64_t fraction[5];
+  for (int i = 0; i < 5; ++i) {
+    const std::uint64_t next = i < 4 ? product[i + 1] : 0;
+    fraction[i] = shift == 0 ? next : (product[i] << (64 - shift)) | (next >> shift);
+  }
+
+  // A fraction of one half or more belongs to the next quadrant, with r negative.
+  const bool negative = (fraction[0] >> 63) != 0;
+  if (negative) {
+    ++quadrant;
+    std::uint64_t borrow = 0;
+    for (int i = 4; i >= 0; --i) {
+      const std::uint64_t word = fraction[i];
+      fraction[i] = 0 - word - borrow;
+      borrow = (word | borrow) != 0 ? 1 : 0;
+    }
+  }
+
+  // The leading 128 bits of |fraction|. It is never zero: pi/2 is irrational, and a double
+  // below 2^53 stays further than 2^-80 from its multiples, so two words of zeros at most.
+  int word = 0;
+  while (fraction[word] == 0) ++word;
+  const int zeros = std::countl_zero(fraction[word]);
+  const auto bits_at = [&](int i) { return i < 5 ? fraction[i] : std::uint64_t{0}; };
+  const auto aligned = [&](int i) {
+    return zeros == 0 ? bits_at(i) : (bits_at(i) << zeros) | (bits_at(i + 1) >> (64 - zeros));
+  };
+  const std::uint64_t u1 = aligned(word);
+  const std::uint64_t u0 = aligned(word + 1);
+
+  // r = |fraction|·pi/2: the high half of (u1, u0)·kPiOverFour, normalised.
+  const Uint128 p11 = static_cast<Uint128>(u1) * kPiOverFour[0];
+  const Uint128 p10 = static_cast<Uint128>(u1) * kPiOverFour[1];
+  const Uint128 p01 = static_cast<Uint128>(u0) * kPiOverFour[0];
+  const Uint128 p00 = static_cast<Uint128>(u0) * kPiOverFour[1];
+  const Uint128 middle =
+      (p00 >> 64) + static_cast<std::uint64_t>(p10) + static_cast<std::uint64_t>(p01);
+  Uint128 r = p11 + (p10 >> 64) + (p01 >> 64) + (middle >> 64);
+  // fraction = (u1, u0)·2^-(128 + 64·word + zeros) and pi/2 = kPiOverFour·2^-127.
+  int scale = -127 - 64 * word - zeros;
+  if ((r >> 127) == 0) {
+    r = (r << 1) | (static_cast<std::uint64_t>(middle) >> 63);
+    scale -= 1;
+  }
+
+  constexpr std::uint64_t kLow53 = (std::uint64_t{1} << 53) - 1;
+  double hi = std::ldexp(static_cast<double>(static_cast<std::uint64_t>(r >> 75)), scale + 75);
+  double lo =
+      std::ldexp(static_cast<double>(static_cast<std::uint64_t>(r >> 22) & kLow53), scale + 22);
+  if (negative) {
+    hi = -hi;
+    lo = -lo;
+  }
+  return {quadrant, hi, lo};
+}
+
+Reduced ReduceAbs(double x) {
+  if (x < kNoReduction) return {0, x, 0.0};
+  return Reduce(x);
+}
+
+Extended Full(const Coefficient& c) { return Extended(c.hi) + Extended(c.lo); }
+
+template <std::size_t N>
+Extended Horner(const Coefficient (&c)[N], Extended z) {
+  Extended sum = c[N - 1].hi;
+  for (std::size_t i = N - 1; i-- > 0;)
+    sum = sum * z + (i < kFullCoefficients ? Full(c[i]) : Extended(c[i].hi));
+  return sum;
+}
+
+// sin(hi + lo) = hi + (lo + r^3·P(r^2)): the tail stays below a tenth of the result.
+Extended SinReduced(const Reduced& r) {
+  const Extended argument = Extended(r.hi) + Extended(r.lo);
+  const Extended square = argument * argument;
+  const Extended tail = Extended(r.lo) + argument * square * Horner(kSinCoefficients, square);
+  return Extended(r.hi) + tail;
+}
+
+// cos(a + b) with a the leading 31 bits of the argument: 1 - a^2/2 is exact in 64 bits,
+// and the rest, -(b(2a + b))/2 + r^4·Q(r^2), stays below 2^-6.
+Extended CosReduced(const Reduced& r) {
+  const double a = std::trunc(std::ldexp(r.hi, 31)) * 0x1p-31;
+  const Extended lead(a);
+  const Extended rest = Extended(r.hi - a) + Extended(r.lo);
+  const Extended head = Extended(1.0) - lead * lead * Extended(0.5);
+  const Extended argument = Extended(r.hi) + Extended(r.lo);
+  const Extended square = argument * argument;
+  const Extended tail = square * square * Horner(kCosCoefficients, square) -
+                        rest * (lead + lead + rest) * Extended(0.5);
+  return head + tail;
+}
+
+Extended NotANumber() { return Extended(std::numeric_limits<double>::quiet_NaN()); }
+
+}  // namespace
+
+Extended Sin(double radians) {
+  const double x = std::fabs(radians);
+  if (!(x < kTrigLimit)) return NotANumber();
+  const Reduced r = ReduceAbs(x);
+  const Extended value = (r.quadrant & 1) != 0 ? CosReduced(r) : SinReduced(r);
+  const bool negate = ((r.quadrant & 2) != 0) != std::signbit(radians);
+  return negate ? -value : value;
+}
+
+Extended Cos(double radians) {
+  const double x = std::fabs(radians);
+  if (!(x < kTrigLimit)) return NotANumber();
+  const Reduced r = ReduceAbs(x);
+  const Extended value = (r.quadrant & 1) != 0 ? SinReduced(r) : CosReduced(r);
+  const bool negate = ((r.quadrant + 1) & 2) != 0;
+  return negate ? -value : value;
+}
+
+}  // namespace arvelle
