@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "core/extended.h"
 
@@ -164,19 +165,30 @@ Reduced ReduceAbs(double x) {
 
 Extended Full(const Coefficient& c) { return Extended(c.hi) + Extended(c.lo); }
 
-template <std::size_t N>
-Extended Horner(const Coefficient (&c)[N], Extended z) {
-  Extended sum = c[N - 1].hi;
-  for (std::size_t i = N - 1; i-- > 0;)
+Extended Horner(std::span<const Coefficient> c, Extended z) {
+  Extended sum = c.back().hi;
+  for (std::size_t i = c.size() - 1; i-- > 0;)
     sum = sum * z + (i < kFullCoefficients ? Full(c[i]) : Extended(c[i].hi));
   return sum;
 }
 
-// sin(hi + lo) = hi + (lo + r^3·P(r^2)): the tail stays below a tenth of the result.
+// sin(a + b) with a the leading 21 bits of the argument, whose cube is exact in 64 bits:
+// hi + (lo + c1·a^3 + c1·(r^3 - a^3) + r^5·P(r^2)). Only the first two additions and the
+// product c1·a^3 round at the scale of the tail, which stays below a tenth of the result.
 Extended SinReduced(const Reduced& r) {
+  const double a = std::trunc(std::ldexp(r.hi, 21)) * 0x1p-21;
+  const Extended lead(a);
+  const Extended rest = Extended(r.hi - a) + Extended(r.lo);
+  const Extended three(3.0);
+  const Extended cube_beyond_lead =
+      rest * (three * lead * lead + three * lead * rest + rest * rest);
   const Extended argument = Extended(r.hi) + Extended(r.lo);
   const Extended square = argument * argument;
-  const Extended tail = Extended(r.lo) + argument * square * Horner(kSinCoefficients, square);
+  const Extended c1 = Full(kSinCoefficients[0]);
+  const Extended higher =
+      argument * square * square * Horner(std::span(kSinCoefficients).subspan(1), square);
+  const Extended tail =
+      Extended(r.lo) + (c1 * (lead * lead * lead) + (c1 * cube_beyond_lead + higher));
   return Extended(r.hi) + tail;
 }
 
