@@ -2,11 +2,12 @@
 // Extended gives the same bits.
 //
 // The argument is reduced exactly in integers: |x| = q·pi/2 + r with |r| <= pi/4, r carried
-// as two doubles hi + lo to 106 bits. A double below 2^53 comes within about 2^-62 of a
-// multiple of pi/2 at worst, so 256 bits of 2/pi leave far more than the 64 bits the
-// result needs even then. Taylor polynomials on [-pi/4, pi/4] finish the work; each result
-// ends in one addition of a head computed exactly and a small tail, which keeps its error
-// well below one unit in the last place.
+// as two doubles hi + lo to 106 bits. A double below 2^53 comes no closer than 2^-60.5 to a
+// multiple of pi/2 (0x1.6c6cbc45dc8dep+5, found by scripts/trig_hard_cases.py), so 256
+// bits of 2/pi leave far more than the 64 bits the result needs even then. Taylor
+// polynomials on [-pi/4, pi/4] finish the work; each result ends in one addition of a head
+// computed exactly and a tail below a tenth of it, which keeps the error near 0.7 units in
+// the last place at worst.
 //
 // The constants come from scripts/trig_constants.py.
 #include <bit>
@@ -74,7 +75,7 @@ constexpr Coefficient kCosCoefficients[] = {
 // to a double is enough there; the leading ones need all 64 bits.
 constexpr int kFullCoefficients = 3;
 
-// |x| = quadrant·pi/2 + hi + lo, with |hi + lo| <= pi/4 and |lo| below half a unit of hi.
+// |x| = quadrant·pi/2 + hi + lo, with |hi + lo| <= pi/4 and |lo| below one unit of hi.
 struct Reduced {
   unsigned quadrant;
   double hi;
@@ -120,10 +121,10 @@ Reduced Reduce(double x) {
     }
   }
 
-  // The leading 128 bits of |fraction|. It is never zero: pi/2 is irrational, and a double
-  // below 2^53 stays further than 2^-80 from its multiples, so two words of zeros at most.
+  // The leading 128 bits of |fraction|, which is at least 2^-61.2 (see the top of the file):
+  // its first word is never zero, the loop only guards the indexes.
   int word = 0;
-  while (fraction[word] == 0) ++word;
+  while (word < 2 && fraction[word] == 0) ++word;
   const int zeros = std::countl_zero(fraction[word]);
   const auto bits_at = [&](int i) { return i < 5 ? fraction[i] : std::uint64_t{0}; };
   const auto aligned = [&](int i) {
