@@ -82,14 +82,26 @@ struct Reduced {
   double lo;
 };
 
+constexpr std::uint64_t kSignificandBits = (std::uint64_t{1} << 52) - 1;
+constexpr int kExponentBias = 1023;
+
+// 2^exponent for a normal double's exponent.
+double PowerOfTwo(int exponent) {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + kExponentBias) << 52);
+}
+
+// x with its bits below 2^-bits cut off (|x| < 2^(62 - bits)).
+double Truncated(double x, int bits) {
+  return static_cast<double>(static_cast<std::int64_t>(x * PowerOfTwo(bits))) * PowerOfTwo(-bits);
+}
+
 // Payne–Hanek reduction for pi/4 <= x < 2^53. x = m / 2^shift with a 53-bit integer m,
 // and x·2/pi = m·kTwoOverPi / 2^shift, whose integer part gives the quadrant and whose
 // fraction, times pi/2, the reduced argument.
 Reduced Reduce(double x) {
-  int exponent = 0;
-  const double significand = std::frexp(x, &exponent);  // x = significand·2^exponent
-  const auto m = static_cast<std::uint64_t>(std::ldexp(significand, 53));
-  const int shift = 53 - exponent;  // 0 ... 53
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t m = (bits & kSignificandBits) | (kSignificandBits + 1);
+  const int shift = kExponentBias + 52 - static_cast<int>(bits >> 52);  // 0 ... 53
 
   // product = m·2/pi in fixed point: word 0 the integer part, words 1 to 4 the fraction.
   std::uint64_t product[5];
@@ -149,9 +161,9 @@ Reduced Reduce(double x) {
   }
 
   constexpr std::uint64_t kLow53 = (std::uint64_t{1} << 53) - 1;
-  double hi = std::ldexp(static_cast<double>(static_cast<std::uint64_t>(r >> 75)), scale + 75);
+  double hi = static_cast<double>(static_cast<std::uint64_t>(r >> 75)) * PowerOfTwo(scale + 75);
   double lo =
-      std::ldexp(static_cast<double>(static_cast<std::uint64_t>(r >> 22) & kLow53), scale + 22);
+      static_cast<double>(static_cast<std::uint64_t>(r >> 22) & kLow53) * PowerOfTwo(scale + 22);
   if (negative) {
     hi = -hi;
     lo = -lo;
@@ -177,7 +189,7 @@ Extended Horner(std::span<const Coefficient> c, Extended z) {
 // hi + (lo + c1·a^3 + c1·(r^3 - a^3) + r^5·P(r^2)). Only the first two additions and the
 // product c1·a^3 round at the scale of the tail, which stays below a tenth of the result.
 Extended SinReduced(const Reduced& r) {
-  const double a = std::trunc(std::ldexp(r.hi, 21)) * 0x1p-21;
+  const double a = Truncated(r.hi, 21);
   const Extended lead(a);
   const Extended rest = Extended(r.hi - a) + Extended(r.lo);
   const Extended three(3.0);
@@ -196,7 +208,7 @@ Extended SinReduced(const Reduced& r) {
 // cos(a + b) with a the leading 31 bits of the argument: 1 - a^2/2 is exact in 64 bits,
 // and the rest, -(b(2a + b))/2 + r^4·Q(r^2), stays below 2^-6.
 Extended CosReduced(const Reduced& r) {
-  const double a = std::trunc(std::ldexp(r.hi, 31)) * 0x1p-31;
+  const double a = Truncated(r.hi, 31);
   const Extended lead(a);
   const Extended rest = Extended(r.hi - a) + Extended(r.lo);
   const Extended head = Extended(1.0) - lead * lead * Extended(0.5);

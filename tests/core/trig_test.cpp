@@ -1,6 +1,5 @@
 // Sin and Cos against GNU MPFR at 256 bits: the error of every result, measured in units in
 // the last place of the 64-bit significand, stays below one over the whole range below 2^53.
-#include <gmp.h>
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -8,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "core/extended.h"
 
@@ -46,6 +47,7 @@ double ErrorInUlp(Function f, double x) {
   else
     mpfr_cos(exact.get(), argument.get(), MPFR_RNDN);
   mpfr_set_ld(got.get(), computed.Value(), MPFR_RNDN);
+  if (mpfr_zero_p(exact.get())) return mpfr_zero_p(got.get()) ? 0.0 : kInfinity;
   mpfr_sub(got.get(), got.get(), exact.get(), MPFR_RNDN);
   // exact lies in [2^(e-1), 2^e), where one unit of a 64-bit significand is 2^(e-64).
   mpfr_mul_2si(got.get(), got.get(), 64 - mpfr_get_exp(exact.get()), MPFR_RNDN);
