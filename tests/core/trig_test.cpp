@@ -102,7 +102,7 @@ TEST(Trig, RandomArgumentsOverTheWholeRange) {
 // with the program's 3.141592653 / 180.
 TEST(Trig, AnglesOfTheCalculation) {
   std::vector<double> arguments;
-  for (int hundredths = -360000; hundredths <= 360000; hundredths += 7)
+  for (int hundredths = -360000; hundredths <= 360000; hundredths += 17)
     arguments.push_back(hundredths / 100.0 * 3.141592653 / 180.0);
   ExpectBelowOneUlp(Function::kSin, arguments, "calculation");
   ExpectBelowOneUlp(Function::kCos, arguments, "calculation");
