@@ -201,6 +201,17 @@ INSTANTIATE_TEST_SUITE_P(
                  kDefaultSums, "90", "2356.19", 0, "The number of bolts must not exceed 65536"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The bound on the number of bolts is checked once every field has been read.
+INSTANTIATE_TEST_SUITE_P(BoltLimit, CalculationStopTest,
+                         testing::Values(StopCase{"too_many_bolts_and_a_bad_start_angle",
+                                                  [](InputTexts& in) {
+                                                    in.n_Edit = "65537";
+                                                    in.alpha_Edit = "abc";
+                                                  },
+                                                  Rows{kHeader}, kDefaultSums, "90", "2356.19", 0,
+                                                  "'abc' is not a valid floating point value"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CalculationTest, FractionalBoltCountLaysOutWholeBolts) {
   model.inputs.n_Edit = "4.5";
   model.BitBtn2Click();
@@ -246,6 +257,42 @@ TEST_F(CalculationTest, StartAngleKeepsAllItsDigits) {
   model.BitBtn2Click();
   EXPECT_EQ(model.AdvStringGrid1.GetCellEx(1, 1), "12.345678");
   EXPECT_EQ(model.AdvStringGrid1.GetCellEx(1, 2), "102.345678");
+}
+
+TEST_F(CalculationTest, EachAngleIsThePreviousTextReadBackPlusTheStep) {
+  // Fifteen digits of start angle: from 132.3456789012345 on the sum needs a 16th digit, so
+  // the text read back differs from alpha + (i - 1) s ("132.345678901234" for bolt 2).
+  model.inputs.alpha_Edit = "12.3456789012345";
+  model.inputs.n_Edit = "6";
+  model.BitBtn2Click();
+  std::vector<std::string> angles;
+  for (int r = 1; r <= 6; ++r) angles.push_back(model.AdvStringGrid1.GetCellEx(1, r));
+  EXPECT_EQ(angles,
+            (std::vector<std::string>{"12.3456789012345", "72.3456789012345", "132.345678901235",
+                                      "192.345678901235", "252.345678901235", "312.345678901235"}));
+}
+
+TEST_F(CalculationTest, MomentTermsAreDividedByTheSumBeforeTheUnitFactor) {
+  // Bolt 12 lies at (274.71, -274.71): its two moment terms cancel exactly, leaving the tie
+  // -10.625 give or take the rounding of (Mx x) / sum X^2 x 1000, which decides -10.62;
+  // (Mx x) x 1000 / sum X^2 would give -10.63.
+  model.inputs.D_Edit = "777";
+  model.inputs.n_Edit = "32";
+  model.BitBtn2Click();
+  EXPECT_EQ(model.AdvStringGrid1.GetCellEx(2, 13), "274.71");
+  EXPECT_EQ(model.AdvStringGrid1.GetCellEx(3, 13), "-274.71");
+  EXPECT_EQ(SumRow(model)[4], "2414944.42");
+  EXPECT_EQ(SumRow(model)[5], "2414944.42");
+  std::vector<std::string> forces;
+  for (int r = 1; r <= 32; ++r) forces.push_back(model.AdvStringGrid1.GetCellEx(6, r));
+  EXPECT_EQ(forces,
+            (std::vector<std::string>{
+                "-31.54", "-35.22", "-37.95", "-39.63", "-40.2",  "-39.63", "-37.95", "-35.22",
+                "-31.54", "-27.06", "-21.94", "-16.4",  "-10.62", "-4.85",  "0.69",   "5.81",
+                "10.29",  "13.97",  "16.7",   "18.38",  "18.95",  "18.38",  "16.7",   "13.97",
+                "10.29",  "5.81",   "0.69",   "-4.85",  "-10.62", "-16.4",  "-21.94", "-27.06"}));
+  EXPECT_EQ(model.Edit1, "11.25");
+  EXPECT_EQ(model.Edit2, "76.28");
 }
 
 TEST_F(CalculationTest, RunningTwiceGivesTheSameResult) {
