@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "failure_message.h"
 #include "separator_guard.h"
 
 namespace arvelle {
@@ -117,13 +118,7 @@ TEST_P(CalculationStopTest, LeavesTheStateOfTheStep) {
   model.FormCreate();
   model.BitBtn2Click();  // an earlier run whose sums and summaries may stay
   c.inputs(model.inputs);
-  std::string message;
-  try {
-    model.BitBtn2Click();
-  } catch (const Exception& e) {
-    message = e.Message();
-  }
-  EXPECT_EQ(message, c.message);
+  EXPECT_EQ(test::FailureMessage([&] { model.BitBtn2Click(); }), c.message);
   EXPECT_EQ(TableRows(model.AdvStringGrid1), c.table);
   EXPECT_EQ(SumRow(model), c.sums);
   EXPECT_EQ(model.Edit1, c.edit1);

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/number_text.h"
+#include "failure_message.h"
 
 namespace arvelle {
 namespace {
@@ -58,14 +59,7 @@ struct FaultCase {
 class ExtendedFaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(ExtendedFaultTest, RaisesItsFaultBeforeAnythingIsStored) {
-  const FaultCase& c = GetParam();
-  std::string message;
-  try {
-    c.operation();
-  } catch (const EMathError& e) {
-    message = e.Message();
-  }
-  EXPECT_EQ(message, c.message);
+  EXPECT_EQ(test::FailureMessage(GetParam().operation), GetParam().message);
 }
 
 // 10^4932 lies just below the extended format's largest value, about 1.19e4932.
