@@ -91,21 +91,13 @@ TEST(NumberToCellTextSeparator, NonAsciiSeparatorIsWrittenAsUtf8) {
 }
 
 TEST(NumberToCellTextSeparator, SeparatorAboveAsciiBelow256IsTwoBytesOfUtf8) {
-  // U+00B7 fits one byte, but a text holding that raw byte would not be UTF-8.
+  // U+00B7 fits one byte, but a text holding that raw byte would not be UTF-8: it is written
+  // as the two bytes C2 B7, as the literals here hold it.
   SeparatorGuard middleDot(u'\u00B7');
-  EXPECT_EQ(NumberToCellText(2.5),
-            "2\xC2\xB7"
-            "5");
-  EXPECT_EQ(NumberToCellText(-0.00000015),
-            "-1\xC2\xB7"
-            "5E-7");
-  EXPECT_EQ(CellTextToNumber("2\xC2\xB7"
-                             "5")
-                .Value(),
-            2.5L);
-  EXPECT_THROW(CellTextToNumber("2\xB7"
-                                "5"),
-               EConvertError);
+  EXPECT_EQ(NumberToCellText(2.5), "2\u00B75");
+  EXPECT_EQ(NumberToCellText(-0.00000015), "-1\u00B75E-7");
+  EXPECT_EQ(CellTextToNumber("2\u00B75").ToDouble(), 2.5);
+  EXPECT_THROW(CellTextToNumber(std::string{'2', '\xB7', '5'}), EConvertError);
 }
 
 // Splits a text of either form into its significant digits and decimal exponent, so
@@ -321,14 +313,13 @@ TEST(CellTextToNumberRounding, LongMantissasAndLargeExponentsStayInRange) {
 
 TEST(CellTextToNumberRounding, ScalesDownTo10ToTheMinus5119AndNoFurther) {
   // 10^-5119 takes the last of the powers 10^(512 k); from 10^-5120 on the value is 0.
-  EXPECT_EQ(CellTextToNumber("0." + std::string(5118, '0') + "1").Value(), 0.0L);
-  EXPECT_EQ(CellTextToNumber("0." + std::string(5119, '0') + "1").Value(), 0.0L);
-  // The cut is made on the scale, not on the value: about 10^-1119, written with a mantissa
-  // of 10^4000 and the scale -5119, is read, and with one more zero (scale -5120) it is 0.
-  const std::string mantissa = "1" + std::string(3880, '0') + "." + std::string(120, '0');
-  EXPECT_NEAR(static_cast<double>(CellTextToNumber(mantissa + "e-4999").Value() / 1e-1119L), 1.0,
-              1e-15);
-  EXPECT_EQ(CellTextToNumber(mantissa + "0e-4999").Value(), 0.0L);
+  EXPECT_EQ(CellTextToNumber("0." + std::string(5118, '0') + "1").ToDouble(), 0.0);
+  EXPECT_EQ(CellTextToNumber("0." + std::string(5119, '0') + "1").ToDouble(), 0.0);
+  // The cut is made on the scale, not on the value: 10^-219, written as a mantissa of
+  // 10^4900 and the scale -5119, is read, and with one more zero (scale -5120) it is 0.
+  const std::string mantissa = "1" + std::string(4780, '0') + "." + std::string(120, '0');
+  EXPECT_EQ(CellTextToNumber(mantissa + "e-4999").ToDouble(), 1e-219);
+  EXPECT_EQ(CellTextToNumber(mantissa + "0e-4999").ToDouble(), 0.0);
 }
 
 // ---- IntegerToCellText -----------------------------------------------------------
