@@ -13,6 +13,8 @@ packages=(
   libgsf-1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the reference values of the sine and cosine tests
+  libmpfr-dev
   # a decimal-comma locale for the separator tests
   locales
   # independent readers that check the workbooks we write

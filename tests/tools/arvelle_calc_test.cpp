@@ -184,6 +184,11 @@ TEST(ArvelleCalc, TooManyBoltsStopsAfterReadingTheInputs) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "The number of bolts must not exceed 65536.\n");
   EXPECT_EQ(run.out, std::string(kHeader) + "\n\t\t\t\t\t\t\n\n\n");
+
+  // The start angle is read last; a bad one is reported before the number of bolts.
+  const CalcRun badAngle = Calc("--bolts 65537 --angle abc");
+  EXPECT_EQ(badAngle.status, 1);
+  EXPECT_EQ(badAngle.err, "'abc' is not a valid floating point value.\n");
 }
 
 // The cells of a workbook as python3-xlrd reads them: "row col type value" lines.
