@@ -4,7 +4,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME arvelle)
 set(CPACK_PACKAGE_VENDOR "The Arvelle developers")
-set(CPACK_PACKAGE_CONTACT "The Arvelle developers <developers@arvelle.org>")
+set(CPACK_PACKAGE_CONTACT "The Arvelle developers <developers@arvelle.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bolt forces on a pitch circle")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -13,7 +13,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://arvelle.org)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.arvelle.example.org)
 # The extended description; CPack puts the summary above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Arvelle is for engineers who lay out a ring of bolts on a pitch circle, such

@@ -79,8 +79,8 @@ TEST_F(InstalledTree, HoldsEveryFileTheDesktopAndThePackageLookFor) {
                                     "share/doc/arvelle/changelog.gz"};
   if (ARVELLE_WITH_GUI) {
     files.insert(files.end(), {"bin/Arvelle", "share/man/man1/Arvelle.1.gz",
-                               "share/applications/org.arvelle.Arvelle.desktop",
-                               "share/metainfo/org.arvelle.Arvelle.metainfo.xml",
+                               "share/applications/org.example.arvelle.Arvelle.desktop",
+                               "share/metainfo/org.example.arvelle.Arvelle.metainfo.xml",
                                "share/icons/hicolor/16x16/apps/arvelle.png",
                                "share/icons/hicolor/32x32/apps/arvelle.png",
                                "share/icons/hicolor/48x48/apps/arvelle.png",
@@ -137,7 +137,7 @@ TEST_F(InstalledTree, EachIconIsAsLargeAsItsFolderSays) {
 
 TEST_F(InstalledTree, TheMenuEntryStartsAnInstalledProgramWithAnInstalledIcon) {
   if (!ARVELLE_WITH_GUI) GTEST_SKIP() << "the desktop program is not built";
-  std::ifstream entry(Installed("share/applications/org.arvelle.Arvelle.desktop"));
+  std::ifstream entry(Installed("share/applications/org.example.arvelle.Arvelle.desktop"));
   std::string line;
   std::string exec;
   std::string icon;
