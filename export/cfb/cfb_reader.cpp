@@ -90,7 +90,7 @@ class DocumentReader {
   void Copy(std::uint32_t sector, std::size_t offset, std::size_t count, std::uint8_t* out) const {
     const std::size_t at = sectorSize_ * (std::size_t{sector} + 1) + offset;
     const std::size_t present = at < file_.size() ? std::min(count, file_.size() - at) : 0;
-    std::memcpy(out, file_.data() + at, present);
+    if (present > 0) std::memcpy(out, file_.data() + at, present);
     std::memset(out + present, 0, count - present);
   }
 

@@ -199,7 +199,8 @@ class DocumentWriter {
       const std::size_t at = entry.size >= kMiniStreamCutoffValue
                                  ? SectorOffset(entry.start)
                                  : miniStream + entry.start * kMiniSectorSize;
-      std::copy(entry.data->begin(), entry.data->end(), out_.begin() + static_cast<long>(at));
+      std::copy(entry.data->begin(), entry.data->end(),
+                out_.begin() + static_cast<std::ptrdiff_t>(at));
     }
   }
 
@@ -232,7 +233,7 @@ class DocumentWriter {
       U32(at + kEntryRight, entry.right);
       U32(at + kEntryChild, entry.child);
       std::copy(entry.classId.begin(), entry.classId.end(),
-                out_.begin() + static_cast<long>(at + kEntryClassId));
+                out_.begin() + static_cast<std::ptrdiff_t>(at + kEntryClassId));
       if (entry.type == EntryType::kStorage) continue;  // no sectors, size zero
       U32(at + kEntryStart, entry.start);
       U32(at + kEntrySize, static_cast<std::uint32_t>(entry.size));
