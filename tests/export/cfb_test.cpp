@@ -127,7 +127,8 @@ TEST(CompoundRoundTrip, DocumentLargeEnoughForDifatSectors) {
   ExpectRoundTrip(document);
 }
 
-// A directory as written, read by the fields alone (our writer keeps it contiguous).
+// A directory as written, read by the fields alone. Our writer puts the directory's sectors
+// one after the other, right before the first FAT sector.
 struct WrittenEntry {
   std::string name;  // ASCII names only in these tests
   int type = 0;
@@ -138,7 +139,8 @@ struct WrittenEntry {
 std::vector<WrittenEntry> DirectoryOf(const Bytes& doc) {
   std::vector<WrittenEntry> entries;
   const std::size_t first = 512 * (std::size_t{ReadU32(doc, 0x30)} + 1);
-  for (std::size_t at = first; at + 128 <= doc.size() - 512; at += 128) {
+  const std::size_t end = 512 * (std::size_t{ReadU32(doc, 0x4C)} + 1);
+  for (std::size_t at = first; at < end; at += 128) {
     WrittenEntry e;
     for (std::size_t i = 0; i + 2 < ReadU16(doc, at + 0x40); i += 2)
       e.name.push_back(static_cast<char>(ReadU16(doc, at + i)));
@@ -147,7 +149,6 @@ std::vector<WrittenEntry> DirectoryOf(const Bytes& doc) {
     e.left = ReadU32(doc, at + 0x44);
     e.right = ReadU32(doc, at + 0x48);
     e.child = ReadU32(doc, at + 0x4C);
-    if (e.type == 0 && e.left != 0xFFFFFFFF) break;  // past the directory
     entries.push_back(e);
   }
   return entries;
@@ -181,6 +182,13 @@ TEST(CompoundWriter, KeepsEveryStorageInARedBlackTreeInNameOrder) {
     }
     document.children.push_back(Storage("Nested storage", {}, nested));
     const std::vector<WrittenEntry> dir = DirectoryOf(WriteCompoundDocument(document));
+    // The root, the streams, the storage and its streams; the rest of the last sector is
+    // unused entries that point nowhere.
+    ASSERT_EQ(dir.size(), (2 * count + 2 + 3) / 4 * 4);
+    for (std::size_t id = 2 * count + 2; id < dir.size(); ++id) {
+      EXPECT_EQ(dir[id].type, 0);
+      EXPECT_EQ(dir[id].left & dir[id].right & dir[id].child, 0xFFFFFFFFu) << "unused " << id;
+    }
     for (std::size_t id = 0; id < dir.size(); ++id) {
       if (dir[id].type != 1 && dir[id].type != 5) continue;
       SCOPED_TRACE(dir[id].name);
