@@ -86,12 +86,21 @@ class DocumentReader {
     return ReadU32(bytes, 0);
   }
 
-  // Copies `count` bytes from `offset` within `sector`; bytes past the file's end read as 0.
+  // Copies `count` bytes from `offset` within `sector` of a table (FAT, DIFAT, mini FAT,
+  // directory); bytes past the file's end read as 0, as if the last sector were padded.
   void Copy(std::uint32_t sector, std::size_t offset, std::size_t count, std::uint8_t* out) const {
     const std::size_t at = sectorSize_ * (std::size_t{sector} + 1) + offset;
     const std::size_t present = at < file_.size() ? std::min(count, file_.size() - at) : 0;
     if (present > 0) std::memcpy(out, file_.data() + at, present);
     std::memset(out + present, 0, count - present);
+  }
+
+  // Copies bytes of a stream, which unlike a sector's padding must all be in the file.
+  void CopyData(std::uint32_t sector, std::size_t offset, std::size_t count,
+                std::uint8_t* out) const {
+    const std::size_t at = sectorSize_ * (std::size_t{sector} + 1) + offset;
+    if (at > file_.size() || file_.size() - at < count) Damaged("a stream is cut short");
+    std::memcpy(out, file_.data() + at, count);
   }
 
   // Marks a sector as used by one chain or table; a second use is a loop or crossed chains.
@@ -254,7 +263,7 @@ class DocumentReader {
     Bytes data(static_cast<std::size_t>(entry.size));
     for (std::size_t i = 0; i < sectors.size(); ++i) {
       const std::size_t at = i * sectorSize_;
-      Copy(sectors[i], 0, std::min(sectorSize_, data.size() - at), data.data() + at);
+      CopyData(sectors[i], 0, std::min(sectorSize_, data.size() - at), data.data() + at);
     }
     return data;
   }
@@ -271,8 +280,8 @@ class DocumentReader {
       miniClaimed_[m] = true;
       const std::size_t offset = std::size_t{m} * kMiniSectorSize;
       const std::size_t at = i * kMiniSectorSize;
-      Copy(miniStream_[offset / sectorSize_], offset % sectorSize_,
-           std::min(kMiniSectorSize, data.size() - at), data.data() + at);
+      CopyData(miniStream_[offset / sectorSize_], offset % sectorSize_,
+               std::min(kMiniSectorSize, data.size() - at), data.data() + at);
       m = miniFat_[m];
     }
     return data;

@@ -263,6 +263,25 @@ TEST(CompoundReader, ReadsTheSoundDocumentsTheDamageStartsFrom) {
   EXPECT_EQ(MessageOfAppend(own), "added a sheet");
 }
 
+TEST(CompoundReader, ReadsVersion4Documents) {
+  for (std::size_t size : {4096, 5000, 8192}) {
+    SCOPED_TRACE(size);
+    const CompoundDocument read = ReadCompoundDocument(test::Version4Document(size));
+    ASSERT_EQ(read.children.size(), 1u);
+    const Bytes& data = read.children[0].data;
+    ASSERT_EQ(data.size(), size);
+    for (std::size_t i = 0; i < size; ++i)
+      ASSERT_EQ(data[i], static_cast<std::uint8_t>(i * 7 + 3)) << i;
+  }
+  // Cut inside the last sector: its padding may be missing, the stream's bytes may not. The
+  // Workbook's second sector starts at 4096 * 4 and holds 904 of its bytes.
+  Bytes cut = test::Version4Document(5000);
+  cut.resize(4096 * 4 + 904);
+  EXPECT_EQ(ReadCompoundDocument(cut).children.at(0).data.size(), 5000u);
+  cut.pop_back();
+  EXPECT_THROW(ReadCompoundDocument(cut), Exception);
+}
+
 // 33,000 entries chained as siblings: deeper than any red-black tree over them can be. It
 // is refused in one pass over the directory, without recursion.
 TEST(CompoundReader, RefusesADirectoryOf33000ChainedSiblings) {

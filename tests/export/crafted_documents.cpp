@@ -109,6 +109,48 @@ Bytes DamagedDirectorySector() {
 
 }  // namespace
 
+Bytes Version4Document(std::size_t workbookSize) {
+  // Sectors of 4096 bytes, the header filling the first: sector 0 the directory, 1 the FAT,
+  // the Workbook from sector 2.
+  constexpr std::size_t kBig = 4096;
+  const std::size_t workbookSectors = (workbookSize + kBig - 1) / kBig;
+  Bytes doc(kBig * (3 + workbookSectors), 0);
+  const std::uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::copy(std::begin(signature), std::end(signature), doc.begin());
+  xls::PatchU16(doc, 0x18, 0x3E);
+  xls::PatchU16(doc, 0x1A, 4);
+  xls::PatchU16(doc, 0x1C, 0xFFFE);
+  xls::PatchU16(doc, 0x1E, 12);
+  xls::PatchU16(doc, 0x20, 6);
+  xls::PatchU32(doc, 0x28, 1);  // directory sectors, counted in version 4
+  xls::PatchU32(doc, 0x2C, 1);
+  xls::PatchU32(doc, 0x38, 4096);
+  xls::PatchU32(doc, 0x3C, kEnd);
+  xls::PatchU32(doc, 0x44, kEnd);
+  for (std::size_t i = 0; i < 109; ++i) xls::PatchU32(doc, 0x4C + 4 * i, i == 0 ? 1 : kFree);
+  const auto sectorAt = [](std::size_t sector) { return kBig * (sector + 1); };
+  for (std::size_t i = 0; i < kBig / 4; ++i) {
+    std::uint32_t next = kFree;
+    if (i == 0) next = kEnd;
+    if (i == 1) next = kFatMark;
+    if (i >= 2 && i < 2 + workbookSectors)
+      next = i + 1 < 2 + workbookSectors ? static_cast<std::uint32_t>(i + 1) : kEnd;
+    xls::PatchU32(doc, sectorAt(1) + 4 * i, next);
+  }
+  const std::size_t directory = sectorAt(0);
+  WriteEntry(doc, directory, u"Root Entry", 5, kFree, kFree, 1);
+  WriteEntry(doc, directory + 128, u"Workbook", 2, kFree, kFree, kFree);
+  xls::PatchU32(doc, directory + 128 + 0x74, 2);
+  xls::PatchU32(doc, directory + 128 + 0x78, static_cast<std::uint32_t>(workbookSize));
+  for (std::size_t id = 2; id < kBig / 128; ++id)
+    for (std::size_t field : {0x44, 0x48, 0x4C})
+      xls::PatchU32(doc, directory + 128 * id + field, kFree);
+  const Bytes workbook = Pattern(workbookSize);
+  std::copy(workbook.begin(), workbook.end(),
+            doc.begin() + static_cast<std::ptrdiff_t>(sectorAt(2)));
+  return doc;
+}
+
 Bytes ChainedSiblingDirectory(std::size_t streams) {
   const std::size_t entries = streams + 1;
   const std::size_t directorySectors = (entries + 3) / 4;

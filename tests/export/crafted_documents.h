@@ -19,6 +19,10 @@ struct CraftedDocument {
 // sibling of the one before: one chain as deep as the directory is long.
 xls::Bytes ChainedSiblingDirectory(std::size_t streams);
 
+// A sound version 4 document (4096-byte sectors) whose one stream, "Workbook", holds
+// `workbookSize` bytes (4096 or more) of the pattern byte i = i * 7 + 3.
+xls::Bytes Version4Document(std::size_t workbookSize);
+
 // Every kind of damage the reader must refuse, each in a small document: loops in the FAT,
 // the DIFAT, the mini FAT and the sibling trees, ids and chains out of range, sizes that the
 // chains cannot hold, a damaged header, and a 6,144-byte document whose directory sector is
