@@ -63,15 +63,18 @@ void WriteEntry(Bytes& doc, std::size_t at, const std::u16string& name, std::uin
   xls::PatchU32(doc, at + 0x74, kEnd);
 }
 
-// A version 3 header over `sectors` sectors whose first FAT sectors are `fat`.
-Bytes HeaderedFile(std::size_t sectors, const std::vector<std::uint32_t>& fat) {
-  Bytes doc(kSector * (sectors + 1), 0);
+// A header of `version` (3: 512-byte sectors, 4: 4096) over `sectors` sectors whose first
+// FAT sectors are `fat`, without a directory, mini FAT or DIFAT yet.
+Bytes HeaderedFile(std::size_t sectors, const std::vector<std::uint32_t>& fat,
+                   std::uint16_t version = 3) {
+  const std::uint16_t shift = version == 3 ? 9 : 12;
+  Bytes doc((std::size_t{1} << shift) * (sectors + 1), 0);
   const std::uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   std::copy(std::begin(signature), std::end(signature), doc.begin());
   xls::PatchU16(doc, 0x18, 0x3E);
-  xls::PatchU16(doc, 0x1A, 3);
+  xls::PatchU16(doc, 0x1A, version);
   xls::PatchU16(doc, 0x1C, 0xFFFE);
-  xls::PatchU16(doc, 0x1E, 9);
+  xls::PatchU16(doc, 0x1E, shift);
   xls::PatchU16(doc, 0x20, 6);
   xls::PatchU32(doc, 0x2C, static_cast<std::uint32_t>(fat.size()));
   xls::PatchU32(doc, 0x38, 4096);
@@ -114,20 +117,8 @@ Bytes Version4Document(std::size_t workbookSize) {
   // the Workbook from sector 2.
   constexpr std::size_t kBig = 4096;
   const std::size_t workbookSectors = (workbookSize + kBig - 1) / kBig;
-  Bytes doc(kBig * (3 + workbookSectors), 0);
-  const std::uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-  std::copy(std::begin(signature), std::end(signature), doc.begin());
-  xls::PatchU16(doc, 0x18, 0x3E);
-  xls::PatchU16(doc, 0x1A, 4);
-  xls::PatchU16(doc, 0x1C, 0xFFFE);
-  xls::PatchU16(doc, 0x1E, 12);
-  xls::PatchU16(doc, 0x20, 6);
+  Bytes doc = HeaderedFile(2 + workbookSectors, {1}, 4);
   xls::PatchU32(doc, 0x28, 1);  // directory sectors, counted in version 4
-  xls::PatchU32(doc, 0x2C, 1);
-  xls::PatchU32(doc, 0x38, 4096);
-  xls::PatchU32(doc, 0x3C, kEnd);
-  xls::PatchU32(doc, 0x44, kEnd);
-  for (std::size_t i = 0; i < 109; ++i) xls::PatchU32(doc, 0x4C + 4 * i, i == 0 ? 1 : kFree);
   const auto sectorAt = [](std::size_t sector) { return kBig * (sector + 1); };
   for (std::size_t i = 0; i < kBig / 4; ++i) {
     std::uint32_t next = kFree;
