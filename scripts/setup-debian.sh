@@ -9,8 +9,6 @@ packages=(
   # the desktop program
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   fonts-wine fonts-dejavu-core fonts-liberation xvfb xauth
-  # the workbook container
-  libgsf-1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the reference values of the sine and cosine tests
