@@ -55,6 +55,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui_(std::make_unique<Ui::AboutForm>()) {
   ui_->setupUi(this);
+  new RecentreWhenFramed(*this);
   connect(ui_->BitBtn2, &QPushButton::clicked, this, &TAboutForm::BitBtn2Click);
 
   // The labels were laid out to size themselves to their text: keep each one's place and line

@@ -53,7 +53,11 @@ void ShowSummary(QLineEdit* field, const std::string& text) {
 // the window. Its size is known only once it has laid itself out, as it shows.
 class WorkAreaCentredBox final : public QMessageBox {
  public:
-  using QMessageBox::QMessageBox;
+  WorkAreaCentredBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+                     QWidget* parent)
+      : QMessageBox(icon, title, text, buttons, parent) {
+    new RecentreWhenFramed(*this);
+  }
 
  protected:
   void showEvent(QShowEvent* event) override {
