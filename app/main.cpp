@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "app/application.h"
-#include "resources/arvelle_resources.h"
 #include "ui/about/about_form.h"
 #include "ui/main/fonts.h"
 #include "ui/main/main_window.h"
@@ -35,7 +34,6 @@ int main(int argc, char** argv) {
     // Every number text depends on the decimal separator, so it is settled first.
     arvelle::LoadFormatSettings();
     arvelle::InstallFonts();
-    arvelle::InitArvelleResources();
 
     // The splash screen is a component of the main window: it shows itself once the
     // window's controls exist, before FormCreate, and closes itself after its time-out.

@@ -7,9 +7,9 @@
 namespace arvelle {
 
 // Registers the resources. Linking the arvelle_resources target already registers them
-// before main() starts; the program calls this once more at start-up so that it does not
-// depend on the linker keeping that registration. Registering twice does no harm. Call it
-// from the GUI thread before the first picture is loaded.
+// before main() starts; the main window calls this once more as it is built, so that the
+// program does not depend on the linker keeping that registration. Registering twice does no
+// harm. Call it from the GUI thread before the first picture is loaded.
 void InitArvelleResources();
 
 }  // namespace arvelle

@@ -7,6 +7,7 @@
 #include <QShowEvent>
 
 #include "core/grid_look.h"
+#include "resources/arvelle_resources.h"
 #include "ui/chart/hole_chart.h"
 #include "ui/main/error_report.h"
 #include "ui/main/fonts.h"
@@ -77,6 +78,10 @@ TForm1::TForm1(ControlsCreatedHook afterControlsCreated, QWidget* parent)
       sumRowModel_(std::make_unique<GridTableModel>(model_.AdvStringGrid2, 0, 1)),
       saveDialog1_(nullptr),
       afterControlsCreated_(std::move(afterControlsCreated)) {
+  // The pictures of this window, the splash screen and the About window. The first window
+  // registers them, so that they do not depend on the linker keeping the registration that
+  // linking arvelle_resources brings.
+  InitArvelleResources();
   // The font comes first: every control inherits it when it is built.
   setFont(TahomaFont());
   ui_->setupUi(this);
