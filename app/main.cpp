@@ -38,22 +38,22 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  arvelle::shell::Application application(argc, argv);
+  arvelle::Application application(argc, argv);
   try {
     // Every number text depends on the decimal separator, so it is settled first.
-    arvelle::shell::LoadFormatSettings();
-    arvelle::ui::InstallFonts();
+    arvelle::LoadFormatSettings();
+    arvelle::InstallFonts();
 
     // The splash screen is a component of the main window: it shows itself once the
     // window's controls exist, before FormCreate, and closes itself after its time-out.
-    arvelle::ui::TForm1 Form1([](arvelle::ui::TForm1& form) {
-      auto* splash = new TAdvSmoothSplashScreen(&form);
+    arvelle::TForm1 Form1([](arvelle::TForm1& form) {
+      auto* splash = new arvelle::TAdvSmoothSplashScreen(&form);
       splash->setObjectName(QStringLiteral("AdvSmoothSplashScreen1"));
       splash->AutoShow();
     });
 
     // Hidden until "About"; it lives as long as the program.
-    TAboutForm AboutForm(&Form1);
+    arvelle::TAboutForm AboutForm(&Form1);
     Form1.SetAboutHandler([&AboutForm] { AboutForm.ShowModal(); });
 
     Form1.show();
