@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   # the desktop program
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+  # the About window writes its own title-bar hints under X11
+  libxcb1-dev
   fonts-wine fonts-dejavu-core fonts-liberation xvfb xauth
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
