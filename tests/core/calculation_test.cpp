@@ -131,6 +131,11 @@ TEST_P(CalculationStopTest, LeavesTheStateOfTheStep) {
   EXPECT_EQ(model.Series1.Points().size(), c.chartPoints);
 }
 
+// The inputs are given as std::string literals: assigning a short C string there makes
+// GCC 12 at -O3 warn (-Wrestrict) about the memcpy inside std::string::assign, a false
+// positive of that compiler (its bug 105329).
+using namespace std::string_literals;
+
 const std::vector<std::string> kDefaultSums = {"", "", "", "", "4500000", "4500000", ""};
 const std::vector<std::string> kZeroSums = {"", "", "", "", "0", "0", ""};
 
@@ -138,37 +143,37 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, CalculationStopTest,
     testing::Values(
         StopCase{"one_bolt",
-                 [](InputTexts& in) { in.n_Edit = "1"; },
+                 [](InputTexts& in) { in.n_Edit = "1"s; },
                  Rows{kHeader, {"0", "0", "0", "1500", "0", "2250000", ""}},
                  {"", "", "", "", "0", "2250000", ""},
                  "90",
                  "2356.19",
                  1,
                  "Invalid floating point operation"},
-        StopCase{"no_bolts", [](InputTexts& in) { in.n_Edit = "0"; }, Rows{kHeader}, kDefaultSums,
+        StopCase{"no_bolts", [](InputTexts& in) { in.n_Edit = "0"s; }, Rows{kHeader}, kDefaultSums,
                  "90", "2356.19", 0, "Floating point division by zero"},
-        StopCase{"negative_bolts", [](InputTexts& in) { in.n_Edit = "-4"; }, Rows{kHeader},
+        StopCase{"negative_bolts", [](InputTexts& in) { in.n_Edit = "-4"s; }, Rows{kHeader},
                  kZeroSums, "-90", "-2356.19", 0, ""},
-        StopCase{"half_a_bolt", [](InputTexts& in) { in.n_Edit = "0.5"; }, Rows{kHeader}, kZeroSums,
-                 "720", "18849.56", 0, ""},
-        StopCase{"start_angle_abc", [](InputTexts& in) { in.alpha_Edit = "abc"; }, Rows{kHeader},
+        StopCase{"half_a_bolt", [](InputTexts& in) { in.n_Edit = "0.5"s; }, Rows{kHeader},
+                 kZeroSums, "720", "18849.56", 0, ""},
+        StopCase{"start_angle_abc", [](InputTexts& in) { in.alpha_Edit = "abc"s; }, Rows{kHeader},
                  kDefaultSums, "90", "2356.19", 0, "'abc' is not a valid floating point value"},
         StopCase{"first_bad_field_in_reading_order",
                  [](InputTexts& in) {
-                   in.alpha_Edit = "abc";
-                   in.Mx_Edit = "x";
+                   in.alpha_Edit = "abc"s;
+                   in.Mx_Edit = "x"s;
                  },
                  Rows{kHeader}, kDefaultSums, "90", "2356.19", 0,
                  "'x' is not a valid floating point value"},
-        StopCase{"huge_diameter", [](InputTexts& in) { in.D_Edit = "1e155"; },
+        StopCase{"huge_diameter", [](InputTexts& in) { in.D_Edit = "1e155"s; },
                  Rows{kHeader, {"0", "0", "0", "5E154", "0", "", ""}}, kDefaultSums, "90",
                  "2356.19", 0, "Floating point overflow"},
-        StopCase{"diameter_beyond_double", [](InputTexts& in) { in.D_Edit = "1e400"; },
+        StopCase{"diameter_beyond_double", [](InputTexts& in) { in.D_Edit = "1e400"s; },
                  Rows{kHeader}, kDefaultSums, "90", "2356.19", 0, "Floating point overflow"},
         StopCase{"two_bolts_at_90_and_270",
                  [](InputTexts& in) {
-                   in.n_Edit = "2";
-                   in.alpha_Edit = "90";
+                   in.n_Edit = "2"s;
+                   in.alpha_Edit = "90"s;
                  },
                  Rows{kHeader,
                       {"0", "90", "1500", "0", "2250000", "0", ""},
@@ -181,15 +186,15 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{
             "zero_diameter",
             [](InputTexts& in) {
-              in.D_Edit = "0";
-              in.n_Edit = "2";
+              in.D_Edit = "0"s;
+              in.n_Edit = "2"s;
             },
             Rows{kHeader, {"0", "0", "0", "0", "0", "0", ""}, {"1", "180", "0", "0", "0", "0", ""}},
             kZeroSums, "90", "2356.19", 2, "Invalid floating point operation"},
         StopCase{"squares_rounding_to_zero_under_a_nonzero_coordinate",
                  [](InputTexts& in) {
-                   in.D_Edit = "0.02";
-                   in.alpha_Edit = "90";
+                   in.D_Edit = "0.02"s;
+                   in.alpha_Edit = "90"s;
                  },
                  Rows{kHeader,
                       {"0", "90", "0.01", "0", "0", "0", ""},
@@ -197,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"2", "270", "-0.01", "0", "0", "0", ""},
                       {"3", "360", "0", "0.01", "0", "0", ""}},
                  kZeroSums, "90", "2356.19", 4, "Floating point division by zero"},
-        StopCase{"too_many_bolts", [](InputTexts& in) { in.n_Edit = "65537"; }, Rows{kHeader},
+        StopCase{"too_many_bolts", [](InputTexts& in) { in.n_Edit = "65537"s; }, Rows{kHeader},
                  kDefaultSums, "90", "2356.19", 0, "The number of bolts must not exceed 65536"}),
     [](const auto& info) { return std::string(info.param.name); });
 
