@@ -105,30 +105,31 @@ def walk(stream):
     version, kind = struct.unpack_from("<HH", recs[0][2])
     if version != 0x0600 or kind != 0x0005:
         problems.append("first BOF is version 0x%04X type 0x%04X, not BIFF8 globals" % (version, kind))
-    depth, substreams, sheets, xfs, unique = 0, [], [], 0, None
+    stack, substreams, sheets, xfs, unique = [], [], [], 0, None
     encrypted = False
     last_eof = None
     for i, (at, rid, body) in enumerate(recs):
         if rid == BOF:
-            if depth == 0 and last_eof is None and i > 0:
-                problems.append("BOF at %d inside the globals" % at)
             v, k = struct.unpack_from("<HH", body)
             if v != 0x0600:
                 problems.append("BOF at %d has version 0x%04X" % (at, v))
             if k not in SUBSTREAM_KIND:
                 problems.append("BOF at %d has type 0x%04X" % (at, k))
-            if depth == 0:
+            if not stack:
                 substreams.append((at, k))
-            elif k != 0x0020:
-                problems.append("BOF at %d of type 0x%04X nested in a substream" % (at, k))
-            depth += 1
+            elif k != 0x0020 or stack[-1] != 0x0010:
+                # Only a chart sits inside another substream, and only inside a worksheet.
+                problems.append("BOF at %d of type 0x%04X inside a substream of type 0x%04X"
+                                % (at, k, stack[-1]))
+            stack.append(k)
         elif rid == EOF:
-            if depth == 0:
+            if not stack:
                 problems.append("EOF at %d without a BOF" % at)
-            depth = max(0, depth - 1)
-            if depth == 0:
+            else:
+                stack.pop()
+            if not stack:
                 last_eof = i
-        elif depth == 0:
+        elif not stack:
             problems.append("record 0x%04X at %d lies outside every substream" % (rid, at))
         elif rid == FILEPASS:
             encrypted = True
@@ -167,7 +168,7 @@ def walk(stream):
                 s = struct.unpack_from("<I", body, 6)[0]
                 if unique is None or s >= unique:
                     problems.append("LABELSST at %d uses string %d of %s" % (at, s, unique))
-    if depth:
+    if stack:
         problems.append("the stream ends inside a substream (no EOF)")
     if last_eof is not None and last_eof != len(recs) - 1:
         problems.append("records after the last EOF")

@@ -299,7 +299,11 @@ class Document:
             r.note("tree of %s: paths with unequal black heights" % where)
         if self.entries[top]["colour"] == 0:
             r.note("tree of %s: its top entry is red" % where)
-        keys = [(len(e["name"]), e["name"].upper()) for e in children]
+        # The format's order: shorter names first, then by code unit after a simple
+        # one-to-one upper-casing (a letter whose upper case is longer stays as it is).
+        def key(name):
+            return len(name), "".join(c.upper() if len(c.upper()) == 1 else c for c in name)
+        keys = [key(e["name"]) for e in children]
         for a, b in zip(keys, keys[1:]):
             if a == b:
                 r.problem("%s holds two entries named %r" % (where, a[1]))
