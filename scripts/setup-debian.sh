@@ -15,8 +15,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # a decimal-comma locale for the separator tests
   locales
-  # independent readers that check the workbooks we write
-  python3-xlrd python3-olefile libapache-poi-java
+  # independent readers that check the workbooks we write (the POI check runs as a Java
+  # source file, which needs the JDK's compiler)
+  python3-xlrd python3-olefile libapache-poi-java openjdk-17-jdk-headless
 )
 
 missing=()
