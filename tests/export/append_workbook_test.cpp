@@ -194,14 +194,10 @@ TEST(Texts, GoIntoAWorkbookWithoutSharedStrings) {
 // The workbooks of tests/data/xls that take a sheet: two, one, three (numbers only) and
 // twelve sheets, a chart, and a file with both a BIFF5 "Book" and a BIFF8 "Workbook" stream.
 const std::vector<std::string> kWorkbookFixtures = {
-    "two_sheets.gnm.xls",
-    "two_sheets.lo.xls",
-    "single_sheet.gnm.xls",
-    "single_sheet.lo.xls",
-    "sheet1_sheet_sheet2.gnm.xls",
-    "sheet1_sheet_sheet2.lo.xls",
-    "many_sheets.lo.xls",
-    "chart.lo.xls",
+    "two_sheets.gnm.xls",          "two_sheets.lo.xls",
+    "single_sheet.gnm.xls",        "single_sheet.lo.xls",
+    "sheet1_sheet_sheet2.gnm.xls", "sheet1_sheet_sheet2.lo.xls",
+    "many_sheets.lo.xls",          "chart.lo.xls",
     "book_and_workbook.gnm.xls",
 };
 

@@ -30,8 +30,8 @@ TEST(CompoundDocument, HoldsEveryStreamInABalancedTree) {
     // Our strict check: no problem (exit 2) or refusal (1); of the deviations that readers
     // tolerate (exit 4, notes) none may be about the tree: no red-red pair, no unequal
     // black heights, no red top.
-    const test::ScriptRun check = test::Run("/usr/bin/python3 " ARVELLE_WORKBOOK_CHECKS
-                                            "/cfb_strict.py '" + path + "'");
+    const test::ScriptRun check =
+        test::Run("/usr/bin/python3 " ARVELLE_WORKBOOK_CHECKS "/cfb_strict.py '" + path + "'");
     EXPECT_TRUE(check.exitCode == 0 || check.exitCode == 4) << check.out;
     EXPECT_EQ(check.out.find("tree of"), std::string::npos) << check.out;
     const auto read = test::ReadStreams(path);
