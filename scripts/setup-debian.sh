@@ -17,8 +17,9 @@ packages=(
   libmpfr-dev
   # a decimal-comma locale for the separator tests
   locales
-  # independent readers that check the workbooks we write
-  python3-xlrd python3-olefile libapache-poi-java
+  # independent readers that check the workbooks we write (the POI check runs as a Java
+  # source file, which needs the JDK's compiler)
+  python3-xlrd python3-olefile libapache-poi-java openjdk-17-jdk-headless
   # the icon's PNGs, the Debian package and its checks
   librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
   # scripts/make-screenshot.sh: real input and a window grab under Xvfb

@@ -130,6 +130,11 @@ TEST_P(CalculationStopTest, LeavesTheStateOfTheStep) {
   EXPECT_EQ(model.Series1.Points().size(), c.chartPoints);
 }
 
+// The inputs are given as std::string literals: assigning a short C string there makes
+// GCC 12 at -O3 warn (-Wrestrict) about the memcpy inside std::string::assign, a false
+// positive of that compiler (its bug 105329).
+using namespace std::string_literals;
+
 const std::vector<std::string> kDefaultSums = {"", "", "", "", "4500000", "4500000", ""};
 const std::vector<std::string> kZeroSums = {"", "", "", "", "0", "0", ""};
 

@@ -1,5 +1,5 @@
 // The compound document: every stream comes back whole, and the directory tree is one that
-// the validators' strict check accepts (balanced, red-black, in the format's name order).
+// our strict check accepts (balanced, red-black, in the format's name order).
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
@@ -28,13 +28,13 @@ TEST(CompoundDocument, HoldsEveryStreamInABalancedTree) {
     }
     const std::string path = folder.File("doc" + std::to_string(count) + ".cfb");
     WriteNewFile(path, BuildCompoundDocument(streams));
-    const test::ScriptRun check = test::Run(
-        "/usr/bin/python3 " ARVELLE_SHARED_DIR "/validators/cfb_check.py '" + path + "' --quiet");
-    // Without a workbook stream and property sets the check adds notes (exit 4); problems
-    // (exit 2) or a refusal (1) fail, and no note may be about the tree.
+    // Our strict check: no problem (exit 2) or refusal (1); of the deviations that readers
+    // tolerate (exit 4, notes) none may be about the tree: no red-red pair, no unequal
+    // black heights, no red top.
+    const test::ScriptRun check =
+        test::Run("/usr/bin/python3 " ARVELLE_WORKBOOK_CHECKS "/cfb_strict.py '" + path + "'");
     EXPECT_TRUE(check.exitCode == 0 || check.exitCode == 4) << check.out;
-    for (const char* treeNote : {"red entries", "is red", "black heights"})
-      EXPECT_EQ(check.out.find(treeNote), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find("tree of"), std::string::npos) << check.out;
     const auto read = test::ReadStreams(path);
     ASSERT_EQ(read.size(), count);
     for (const auto& s : streams) {
