@@ -13,17 +13,18 @@ constexpr double kTrigLimit = 9007199254740992.0;
 
 }  // namespace
 
-void Extended::ThrowOverflow() { throw EOverflow(); }
+namespace extended_detail {
 
-void Extended::ThrowDivisionByZero(long double dividend) {
-  if (dividend == 0.0L) throw EInvalidOp();
+void ThrowOverflow() { throw EOverflow(); }
+
+void ThrowDivisionByZero(bool dividendIsZero) {
+  if (dividendIsZero) throw EInvalidOp();
   throw EZeroDivide();
 }
 
-Extended Sqr(double x) {
-  const long double wide = x;
-  return Extended::FromLongDouble(wide) * Extended::FromLongDouble(wide);
-}
+}  // namespace extended_detail
+
+Extended Sqr(double x) { return Extended(x) * Extended(x); }
 
 // The FPU's own sine and cosine instructions, the ones the program's results were always
 // computed with; below 2^53 their argument reduction is all the calculation needs.
