@@ -49,16 +49,16 @@ ExtendedBits Zero(bool negative) { return {0, negative ? kSignBit : std::uint16_
 // The x87's answer to an invalid operation with underflow and invalid masked.
 constexpr ExtendedBits kIndefinite = {kIntegerBit | kQuietBit, kSignBit | kMaxField};
 
-// The NaN the x87 gives when an operand is a NaN: the quiet form of the NaN operand, or of
-// the one with the larger significand when both are (the first on a tie).
+// The NaN the x87 gives when an operand is a NaN: that operand made quiet; of two NaNs a
+// quiet one before a signalling one, else the one with the larger significand.
 ExtendedBits PropagateNaN(const Parts& a, ExtendedBits aBits, const Parts& b, ExtendedBits bBits) {
   ExtendedBits chosen = aBits;
   if (a.kind != Kind::kNaN) {
     chosen = bBits;
   } else if (b.kind == Kind::kNaN) {
-    const std::uint64_t aQuiet = a.significand | kQuietBit;
-    const std::uint64_t bQuiet = b.significand | kQuietBit;
-    if (bQuiet > aQuiet) chosen = bBits;
+    const bool aQuiet = (a.significand & kQuietBit) != 0;
+    const bool bQuiet = (b.significand & kQuietBit) != 0;
+    if (aQuiet != bQuiet ? bQuiet : b.significand > a.significand) chosen = bBits;
   }
   chosen.significand |= kQuietBit;
   return chosen;
@@ -140,8 +140,8 @@ double SoftExtended::ToDouble() const {
       return std::bit_cast<double>(sign);
     case Kind::kInfinity:
       return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
-    case Kind::kNaN:  // the x87 keeps the top 52 bits of the fraction
-      return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) |
+    case Kind::kNaN:  // the x87 keeps the top 52 bits of the fraction, made quiet
+      return std::bit_cast<double>(sign | (std::uint64_t{0xFFF} << 51) |
                                    ((v.significand >> 11) & ((std::uint64_t{1} << 52) - 1)));
     case Kind::kFinite:
       break;
