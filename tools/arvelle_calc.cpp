@@ -10,6 +10,7 @@
 
 #include "core/calculation.h"
 #include "core/error_report.h"
+#include "core/floating_point.h"
 #include "core/format_settings.h"
 #include "export/xls_export.h"
 
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
   const std::optional<Options> options = ParseArguments(argc, argv, exitCode);
   if (!options) return exitCode;
 
+  arvelle::SetFloatingPointConfiguration();
   arvelle::FormatSettings = arvelle::FormatSettingsFromUserLocale();
   if (options->separator) arvelle::FormatSettings.DecimalSeparator = *options->separator;
 
