@@ -106,6 +106,15 @@ ExtendedBits Round(bool negative, Wide significand, int exponent, bool sticky) {
   return {kept, static_cast<std::uint16_t>((negative ? kSignBit : 0) | field)};
 }
 
+// `value` / 2^drop (drop 1 or more) rounded to an integer, ties to even.
+std::uint64_t ShiftedRightRounded(std::uint64_t value, int drop) {
+  if (drop > 64) return 0;  // below a half
+  const std::uint64_t kept = drop == 64 ? 0 : value >> drop;
+  const bool half = ((value >> (drop - 1)) & 1) != 0;
+  const bool rest = (value & ((std::uint64_t{1} << (drop - 1)) - 1)) != 0;
+  return kept + (half && (rest || (kept & 1) != 0) ? 1 : 0);
+}
+
 }  // namespace
 
 SoftExtended SoftExtended::FromInteger(std::uint64_t value) {
@@ -149,22 +158,10 @@ double SoftExtended::ToDouble() const {
   // 53 bits, or fewer for a double subnormal, whose last bit weighs 2^-1074.
   int lastBitExponent = std::max(v.exponent + 63 - 52, -1074);
   const int drop = lastBitExponent - v.exponent;  // 11 or more
-  std::uint64_t kept = 0;
-  bool half = false;
-  bool rest = false;
-  if (drop < 64) {
-    kept = v.significand >> drop;
-    half = ((v.significand >> (drop - 1)) & 1) != 0;
-    rest = (v.significand & ((std::uint64_t{1} << (drop - 1)) - 1)) != 0;
-  } else if (drop == 64) {
-    half = true;  // the leading bit
-    rest = (v.significand << 1) != 0;
-  }
-  if (half && (rest || (kept & 1) != 0)) {
-    if (++kept == std::uint64_t{1} << 53) {
-      kept >>= 1;
-      ++lastBitExponent;
-    }
+  std::uint64_t kept = ShiftedRightRounded(v.significand, drop);
+  if (kept == std::uint64_t{1} << 53) {  // a carry out of the top bit
+    kept >>= 1;
+    ++lastBitExponent;
   }
   std::uint64_t field = 0;
   if ((kept >> 52) != 0) {
@@ -178,20 +175,7 @@ double SoftExtended::ToDouble() const {
 SoftExtended SoftExtended::RoundedToInteger() const {
   const Parts v = Unpack(bits_);
   if (v.kind != Kind::kFinite || v.exponent >= 0) return *this;
-  const int drop = -v.exponent;
-  std::uint64_t whole = 0;
-  bool half = false;
-  bool rest = false;
-  if (drop < 64) {
-    whole = v.significand >> drop;
-    half = ((v.significand >> (drop - 1)) & 1) != 0;
-    rest = (v.significand & ((std::uint64_t{1} << (drop - 1)) - 1)) != 0;
-  } else if (drop == 64) {
-    half = true;
-    rest = (v.significand << 1) != 0;
-  }
-  if (half && (rest || (whole & 1) != 0)) ++whole;
-  SoftExtended result = FromInteger(whole);
+  SoftExtended result = FromInteger(ShiftedRightRounded(v.significand, -v.exponent));
   if (v.negative) result.bits_.signExponent |= kSignBit;
   return result;
 }
