@@ -17,6 +17,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/number_text.h"
@@ -27,6 +28,17 @@ namespace arvelle {
 namespace {
 
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+
+// The 128-bit product of a and b: the low half returned, the high half in `high`.
+std::uint64_t Multiply128(std::uint64_t a, std::uint64_t b, std::uint64_t& high) {
+  const std::uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32;
+  const std::uint64_t bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
+  const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh;
+  const std::uint64_t highLow = aHigh * bLow, highHigh = aHigh * bHigh;
+  const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFF) + (highLow & 0xFFFFFFFF);
+  high = highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+  return (middle << 32) | (lowLow & 0xFFFFFFFF);
+}
 
 std::string Show(ExtendedBits bits) {
   char text[40];
@@ -154,9 +166,58 @@ class Operands {
 
 using Binary = std::function<Outcome(ExtendedBits, ExtendedBits)>;
 
+// How often the hard cases came up among the results.
+struct Tally {
+  int denormals = 0;
+  int overflows = 0;
+  int zerosFromNonZeros = 0;
+  int nans = 0;
+  int ties = 0;  // exact halves between two neighbours, where one is known
+};
+
+// Whether the product of two normal values is an exact tie at the 64-bit rounding.
+bool ProductIsATie(ExtendedBits a, ExtendedBits b) {
+  const auto normal = [](ExtendedBits x) {
+    const int field = x.signExponent & 0x7FFF;
+    return field != 0 && field != 0x7FFF;
+  };
+  if (!normal(a) || !normal(b)) return false;
+  std::uint64_t high = 0;
+  const std::uint64_t low = Multiply128(a.significand, b.significand, high);
+  // The product has 128 bits or 127; the bits below the 64 kept are 1 then zeros.
+  return (high >> 63) != 0 ? low == kIntegerBit : (low << 1) == kIntegerBit;
+}
+
+// Whether a + b (b negated for a difference) of two normal values with exponents at most
+// 62 apart is an exact tie at the 64-bit rounding.
+bool SumIsATie(ExtendedBits a, ExtendedBits b, bool subtract) {
+  __extension__ typedef unsigned __int128 Wide;
+  const int aField = a.signExponent & 0x7FFF, bField = b.signExponent & 0x7FFF;
+  if (aField == 0 || aField == 0x7FFF || bField == 0 || bField == 0x7FFF) return false;
+  if (aField < bField) std::swap(a, b);  // the magnitude of the result stays the same
+  const int distance = (a.signExponent & 0x7FFF) - (b.signExponent & 0x7FFF);
+  if (distance > 62) return false;
+  const bool opposite = ((a.signExponent ^ b.signExponent) & 0x8000) != 0;
+  const Wide larger = Wide{a.significand} << distance;
+  const Wide sum = opposite != subtract
+                       ? (larger > b.significand ? larger - b.significand : b.significand - larger)
+                       : larger + b.significand;
+  if (sum == 0) return false;
+  int bits = 0;
+  for (Wide rest = sum; rest != 0; rest >>= 1) ++bits;
+  if (bits <= 64) return false;  // exact
+  const Wide dropped = sum & ((Wide{1} << (bits - 64)) - 1);
+  return dropped == Wide{1} << (bits - 65);
+}
+
+bool SumIsATie(ExtendedBits a, ExtendedBits b) { return SumIsATie(a, b, false); }
+bool DifferenceIsATie(ExtendedBits a, ExtendedBits b) { return SumIsATie(a, b, true); }
+
 template <typename Op>
-void ExpectSameAsFpu(const char* name, Op op, int count, std::uint64_t seed) {
+Tally ExpectSameAsFpu(const char* name, Op op, int count, std::uint64_t seed,
+                      bool (*isTie)(ExtendedBits, ExtendedBits) = nullptr) {
   Operands draw(seed);
+  Tally tally;
   int differences = 0;
   for (int i = 0; i < count && differences < 10; ++i) {
     const ExtendedBits a = draw.Any();
@@ -170,24 +231,44 @@ void ExpectSameAsFpu(const char* name, Op op, int count, std::uint64_t seed) {
       ADD_FAILURE() << name << " " << Show(a) << " " << Show(b) << ": FPU " << Show(fpu)
                     << ", software " << Show(soft);
     }
+    const int field = fpu.bits.signExponent & 0x7FFF;
+    tally.overflows += fpu.fault == "EOverflow";
+    tally.denormals += fpu.fault.empty() && field == 0 && fpu.bits.significand != 0;
+    tally.nans += field == 0x7FFF;
+    tally.ties += isTie != nullptr && fpu.fault.empty() && isTie(a, b);
+    tally.zerosFromNonZeros +=
+        fpu.fault.empty() && fpu.bits.significand == 0 && a.significand != 0 && b.significand != 0;
   }
+  std::printf("%s: %d denormal results, %d overflows, %d zeros from non-zero operands, %d NaNs",
+              name, tally.denormals, tally.overflows, tally.zerosFromNonZeros, tally.nans);
+  if (isTie != nullptr) std::printf(", %d exact ties", tally.ties);
+  std::printf("\n");
+  // The draws are fixed, so each hard case must keep coming up.
+  EXPECT_GT(tally.denormals, 1000) << name;
+  EXPECT_GT(tally.overflows, 1000) << name;
+  EXPECT_GT(tally.zerosFromNonZeros, 1000) << name;
+  EXPECT_GT(tally.nans, 1000) << name;
+  return tally;
 }
 
 constexpr int kOperandsPerOperation = 500000;
 
 TEST(SoftExtendedLikeTheFpu, Addition) {
-  ExpectSameAsFpu(
-      "+", [](auto a, auto b) { return a + b; }, kOperandsPerOperation, 1);
+  const Tally tally = ExpectSameAsFpu(
+      "+", [](auto a, auto b) { return a + b; }, kOperandsPerOperation, 1, SumIsATie);
+  EXPECT_GT(tally.ties, 1000);
 }
 
 TEST(SoftExtendedLikeTheFpu, Subtraction) {
-  ExpectSameAsFpu(
-      "-", [](auto a, auto b) { return a - b; }, kOperandsPerOperation, 2);
+  const Tally tally = ExpectSameAsFpu(
+      "-", [](auto a, auto b) { return a - b; }, kOperandsPerOperation, 2, DifferenceIsATie);
+  EXPECT_GT(tally.ties, 1000);
 }
 
 TEST(SoftExtendedLikeTheFpu, Multiplication) {
-  ExpectSameAsFpu(
-      "*", [](auto a, auto b) { return a * b; }, kOperandsPerOperation, 3);
+  const Tally tally = ExpectSameAsFpu(
+      "*", [](auto a, auto b) { return a * b; }, kOperandsPerOperation, 3, ProductIsATie);
+  EXPECT_GT(tally.ties, 1000);
 }
 
 TEST(SoftExtendedLikeTheFpu, Division) {
