@@ -75,20 +75,28 @@ ExtendedBits Round(bool negative, Wide significand, int exponent, bool sticky) {
   significand <<= zeros;
   exponent -= zeros;
   // Keep 64 bits, or fewer where the result is a denormal.
-  int lastBitExponent = std::max(exponent + 127 - 63, kMinLastBitExponent);
-  const int drop = lastBitExponent - exponent;  // 64 or more
+  int lastBitExponent = exponent + 64;
   std::uint64_t kept = 0;
   bool half = false;
   bool rest = sticky;
-  if (drop < 128) {
-    kept = static_cast<std::uint64_t>(significand >> drop);
-    half = ((significand >> (drop - 1)) & 1) != 0;
-    rest = rest || (significand & ((Wide{1} << (drop - 1)) - 1)) != 0;
-  } else if (drop == 128) {
-    half = (significand >> 127) != 0;
-    rest = rest || (significand << 1) != 0;
+  if (lastBitExponent >= kMinLastBitExponent) [[likely]] {
+    kept = static_cast<std::uint64_t>(significand >> 64);
+    const auto low = static_cast<std::uint64_t>(significand);
+    half = (low >> 63) != 0;
+    rest = rest || (low << 1) != 0;
   } else {
-    rest = true;
+    lastBitExponent = kMinLastBitExponent;
+    const int drop = lastBitExponent - exponent;  // more than 64
+    if (drop < 128) {
+      kept = static_cast<std::uint64_t>(significand >> drop);
+      half = ((significand >> (drop - 1)) & 1) != 0;
+      rest = rest || (significand & ((Wide{1} << (drop - 1)) - 1)) != 0;
+    } else if (drop == 128) {
+      half = true;  // the leading bit
+      rest = rest || (significand << 1) != 0;
+    } else {
+      rest = true;
+    }
   }
   if (half && (rest || (kept & 1) != 0)) {
     if (++kept == 0) {  // a carry out of the top bit
