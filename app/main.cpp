@@ -2,9 +2,11 @@
 // message loop and ends with exit code 0 whatever happened.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "app/application.h"
+#include "arvelle/version.h"
 #include "core/floating_point.h"
 #include "ui/about/about_form.h"
 #include "ui/main/fonts.h"
@@ -24,6 +26,13 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The one command line the program answers, before anything needs a display, so that
+  // packaging scripts and users can ask it on a text console.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s\n", arvelle::kVersionText);
+    return 0;
+  }
+
   // Without a display Qt would abort with a message about its platform plugin.
   if (!HasDisplay()) {
     std::fprintf(stderr, "Arvelle needs a display; run it under Xvfb: xvfb-run -a %s\n", argv[0]);

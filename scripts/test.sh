@@ -26,6 +26,7 @@ cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Rel
 ninja -C build/gcc -j "$jobs"
 step "GCC tests"
 ctest --test-dir build/gcc --output-on-failure -j "$jobs"
+bash scripts/test-package.sh build/gcc
 
 step "Software extended format: core tests, and arvelle-calc against the x87 build"
 cmake -S . -B build/soft-extended -G Ninja -DCMAKE_CXX_COMPILER=g++ \

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "export/compound_reader.h"
+#include "export/cfb/compound_document.h"
 #include "export/little_endian.h"
 #include "read_back.h"
 

@@ -2,7 +2,8 @@
 // the validators' strict check accepts (balanced, red-black, in the format's name order).
 #include <gtest/gtest.h>
 
-#include "export/compound_file.h"
+#include "core/errors.h"
+#include "export/cfb/compound_document.h"
 #include "export/file_sink.h"
 #include "read_back.h"
 #include "temp_folder.h"
@@ -46,9 +47,13 @@ TEST(CompoundDocument, HoldsEveryStreamInABalancedTree) {
 
 TEST(CompoundDocument, RefusesADamagedDocument) {
   Bytes tiny(100, 0);
-  EXPECT_THROW(BalanceDirectoryTrees(tiny), std::exception);
+  EXPECT_THROW(ReadCompoundDocument(tiny), Exception);
   Bytes header(1024, 0xFF);
-  EXPECT_THROW(BalanceDirectoryTrees(header), std::exception);
+  EXPECT_THROW(ReadCompoundDocument(header), Exception);
+  // A signature and nothing sound behind it.
+  Bytes signatureOnly = BuildCompoundDocument({{"Workbook", Bytes(10, 1)}});
+  std::fill(signatureOnly.begin() + 8, signatureOnly.end(), 0xFF);
+  EXPECT_THROW(ReadCompoundDocument(signatureOnly), Exception);
 }
 
 }  // namespace
