@@ -32,8 +32,9 @@ step "Software extended format: core tests, and arvelle-calc against the x87 bui
 cmake -S . -B build/soft-extended -G Ninja -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARVELLE_WERROR=ON -DARVELLE_BUILD_GUI=OFF \
   -DARVELLE_BUILD_TESTS=ON -DARVELLE_SOFT_EXTENDED=ON
-ninja -C build/soft-extended -j "$jobs" core_tests arvelle-calc
+ninja -C build/soft-extended -j "$jobs" core_tests trig_tests arvelle-calc
 build/soft-extended/tests/core/core_tests
+build/soft-extended/tests/core/trig_tests
 /usr/bin/python3 scripts/compare-calc.py --jobs "$jobs" \
   build/gcc/tools/arvelle-calc build/soft-extended/tools/arvelle-calc
 
