@@ -132,14 +132,6 @@ SoftExtended SoftExtended::FromInteger(std::uint64_t value) {
 }
 
 #if ARVELLE_HAS_X87_LONG_DOUBLE
-SoftExtended SoftExtended::FromLongDouble(long double value) {
-  ExtendedBits bits;
-  std::memcpy(&bits.significand, &value, sizeof bits.significand);
-  std::memcpy(&bits.signExponent, reinterpret_cast<const char*>(&value) + sizeof bits.significand,
-              sizeof bits.signExponent);
-  return FromBits(bits);
-}
-
 long double SoftExtended::ToLongDouble() const {
   long double value = 0.0L;
   std::memcpy(&value, &bits_.significand, sizeof bits_.significand);

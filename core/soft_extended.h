@@ -26,7 +26,7 @@ class SoftExtended {
     return e;
   }
 #if ARVELLE_HAS_X87_LONG_DOUBLE
-  static SoftExtended FromLongDouble(long double value);
+  // The same bits as the x87's long double, for checks against the FPU.
   long double ToLongDouble() const;
 #endif
 
@@ -34,7 +34,6 @@ class SoftExtended {
   bool IsNaN() const {
     return (bits_.signExponent & 0x7FFF) == 0x7FFF && (bits_.significand << 1) != 0;
   }
-  bool SignBit() const { return (bits_.signExponent & 0x8000) != 0; }
 
   // Stores the value as a double, rounding to nearest (double subnormals included);
   // EOverflow when it rounds beyond the largest double.

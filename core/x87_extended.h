@@ -42,7 +42,6 @@ class X87Extended {
     return bits;
   }
   bool IsNaN() const { return value_ != value_; }
-  bool SignBit() const { return __builtin_signbit(value_) != 0; }
 
   // Stores the value as a double, rounding to nearest; EOverflow when it rounds beyond
   // the largest double.
