@@ -70,20 +70,23 @@ std::string LayOut(std::string_view digits, int exponent, bool negative) {
 
 // 10^k rounded once to the nearest extended value, ties to even, from its exact digits.
 Extended NearestPowerOfTen(int k) {
-  std::vector<std::uint64_t> words = {1};  // the exact 10^k, least significant word first
+  std::vector<std::uint32_t> words = {1};  // the exact 10^k, least significant word first
   for (int i = 0; i < k; ++i) {
     std::uint64_t carry = 0;
-    for (std::uint64_t& word : words) {
-      __extension__ const unsigned __int128 product =
-          static_cast<unsigned __int128>(word) * 10 + carry;
-      word = static_cast<std::uint64_t>(product);
-      carry = static_cast<std::uint64_t>(product >> 64);
+    for (std::uint32_t& word : words) {
+      const std::uint64_t product = std::uint64_t{word} * 10 + carry;
+      word = static_cast<std::uint32_t>(product);
+      carry = product >> 32;
     }
-    if (carry != 0) words.push_back(carry);
+    if (carry != 0) words.push_back(static_cast<std::uint32_t>(carry));
   }
-  const int top = static_cast<int>(words.size() - 1) * 64 + 64 - std::countl_zero(words.back());
-  if (top <= 64) return Extended::FromInteger(words[0]);
-  const auto bit = [&](int i) { return ((words[i / 64] >> (i % 64)) & 1) != 0; };
+  const int top = static_cast<int>(words.size()) * 32 - std::countl_zero(words.back());
+  const auto bit = [&](int i) { return ((words[i / 32] >> (i % 32)) & 1) != 0; };
+  if (top <= 64) {
+    std::uint64_t exact = 0;
+    for (int i = top - 1; i >= 0; --i) exact = exact << 1 | (bit(i) ? 1 : 0);
+    return Extended::FromInteger(exact);
+  }
   std::uint64_t kept = 0;
   for (int i = top - 1; i >= top - 64; --i) kept = kept << 1 | (bit(i) ? 1 : 0);
   bool rest = false;
