@@ -407,6 +407,13 @@ TEST(PowersOfTen, EachIsTheNearestExtendedValue) {
   }
 }
 
+TEST(DecimalConstants, AQuotientOfExactIntegersIsTheNearestExtendedValue) {
+  // The calculation's pi and the hundredth of the rounding are written as such quotients.
+  EXPECT_EQ((X87Extended(3141592653.0) / 1e9).Bits(),
+            X87Extended::FromLongDouble(3.141592653L).Bits());
+  EXPECT_EQ((X87Extended(1.0) / 100.0).Bits(), X87Extended::FromLongDouble(0.01L).Bits());
+}
+
 }  // namespace
 }  // namespace arvelle
 
