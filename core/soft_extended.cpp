@@ -29,7 +29,7 @@ struct Parts {
   std::uint64_t significand;
 };
 
-Parts Unpack(ExtendedBits bits) {
+[[gnu::always_inline]] inline Parts Unpack(ExtendedBits bits) {
   const bool negative = (bits.signExponent & kSignBit) != 0;
   const int field = bits.signExponent & kMaxField;
   const std::uint64_t significand = bits.significand;
@@ -67,7 +67,8 @@ ExtendedBits PropagateNaN(const Parts& a, ExtendedBits aBits, const Parts& b, Ex
 // The exact value (significand + sticky) x 2^exponent rounded once to the nearest extended
 // value, ties to even, where `sticky` stands for further non-zero bits below the lowest bit
 // of `significand`; the significand is not zero. A result beyond the range raises EOverflow.
-ExtendedBits Round(bool negative, Wide significand, int exponent, bool sticky) {
+[[gnu::always_inline]] inline ExtendedBits Round(bool negative, Wide significand, int exponent,
+                                                 bool sticky) {
   // Put the leading bit at bit 127.
   const auto high = static_cast<std::uint64_t>(significand >> 64);
   const int zeros = high != 0 ? std::countl_zero(high)
