@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "arvelle/version.h"
+#include "core/floating_point.h"
 #include "ui/about/about_form.h"
 #include "ui/main/fonts.h"
 #include "ui/main/main_window.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Before any number is computed: the precision and rounding the results depend on.
+  arvelle::SetFloatingPointConfiguration();
   arvelle::Application application(argc, argv);
   try {
     // Every number text depends on the decimal separator, so it is settled first.

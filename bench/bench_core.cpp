@@ -4,6 +4,8 @@
 //   targets: NumberToCellText at least half the throughput of shortest to_chars,
 //            CellTextToNumber at least half that of from_chars,
 //            99 bolts under 100 us, 65536 bolts under 100 ms.
+// Built with -DARVELLE_SOFT_EXTENDED=ON the same figures show what the software extended
+// format costs; on x86 the arithmetic of both back ends is also measured side by side.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -14,7 +16,12 @@
 
 #include "core/calculation.h"
 #include "core/extended.h"
+#include "core/extended_common.h"
 #include "core/number_text.h"
+#include "core/soft_extended.h"
+#if ARVELLE_HAS_X87_LONG_DOUBLE
+#include "core/x87_extended.h"
+#endif
 
 namespace {
 
@@ -149,5 +156,24 @@ void BM_Calculations(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Calculations)->Arg(4)->Arg(99)->Arg(1000)->Arg(65536)->Unit(benchmark::kMicrosecond);
+
+// One step of the calculation's arithmetic on table values: a product, a quotient, a sum
+// and a difference, in the back end `Number`.
+template <typename Number>
+void BM_ExtendedArithmetic(benchmark::State& state) {
+  const auto& values = TableValues();
+  std::size_t i = 0;
+  Number sum = 0.0;
+  for (auto _ : state) {
+    const Number x = values[i++ & 4095];
+    sum = sum + x * 0.5 - x / 1500.0;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_ExtendedArithmetic<arvelle::SoftExtended>);
+#if ARVELLE_HAS_X87_LONG_DOUBLE
+BENCHMARK(BM_ExtendedArithmetic<arvelle::X87Extended>);
+#endif
 
 }  // namespace

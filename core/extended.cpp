@@ -7,16 +7,17 @@
 
 namespace arvelle {
 
-void Extended::ThrowOverflow() { throw EOverflow(); }
+namespace extended_detail {
 
-void Extended::ThrowDivisionByZero(long double dividend) {
-  if (dividend == 0.0L) throw EInvalidOp();
+void ThrowOverflow() { throw EOverflow(); }
+
+void ThrowDivisionByZero(bool dividendIsZero) {
+  if (dividendIsZero) throw EInvalidOp();
   throw EZeroDivide();
 }
 
-Extended Sqr(double x) {
-  const long double wide = x;
-  return Extended::FromLongDouble(wide) * Extended::FromLongDouble(wide);
-}
+}  // namespace extended_detail
+
+Extended Sqr(double x) { return Extended(x) * Extended(x); }
 
 }  // namespace arvelle

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine, builds Arvelle and runs every test:
 #   1. GCC at Release (-O3), warnings as errors: every test, the benchmarks built.
+#   1b. The software extended format forced (core, tools, core tests only): its core tests,
+#      and arvelle-calc printing byte for byte what the GCC build prints.
 #   2. Clang with AddressSanitizer and UndefinedBehaviorSanitizer (no recovery): every test.
 #   3. The libFuzzer targets (Clang, sanitizers): each fuzzes for a while, then the saved
 #      corpus of past failures is replayed.
@@ -28,6 +30,16 @@ ninja -C build/gcc -j "$jobs"
 step "GCC tests"
 ctest --test-dir build/gcc --output-on-failure -j "$jobs"
 bash scripts/test-package.sh build/gcc
+
+step "Software extended format: core tests, and arvelle-calc against the x87 build"
+cmake -S . -B build/soft-extended -G Ninja -DCMAKE_CXX_COMPILER=g++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARVELLE_WERROR=ON -DARVELLE_BUILD_GUI=OFF \
+  -DARVELLE_BUILD_TESTS=ON -DARVELLE_SOFT_EXTENDED=ON
+ninja -C build/soft-extended -j "$jobs" core_tests trig_tests arvelle-calc
+build/soft-extended/tests/core/core_tests
+build/soft-extended/tests/core/trig_tests
+/usr/bin/python3 scripts/compare-calc.py --jobs "$jobs" \
+  build/gcc/tools/arvelle-calc build/soft-extended/tools/arvelle-calc
 
 step "Clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/clang-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \

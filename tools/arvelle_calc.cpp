@@ -10,6 +10,7 @@
 #include "arvelle/version.h"
 #include "core/calculation.h"
 #include "core/error_report.h"
+#include "core/floating_point.h"
 #include "core/format_settings.h"
 #include "export/xls_export.h"
 #include "tools/command_line.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  arvelle::SetFloatingPointConfiguration();
   arvelle::FormatSettings = arvelle::FormatSettingsFromUserLocale();
   if (options.separator) arvelle::FormatSettings.DecimalSeparator = *options.separator;
 

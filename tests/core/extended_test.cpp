@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -37,7 +38,7 @@ TEST(ExtendedFaults, EveryFaultIsAMathError) {
 }
 
 TEST(ExtendedFaults, OverflowOfTheExtendedRangeAndOfADoubleStore) {
-  const Extended huge = Extended::FromLongDouble(std::numeric_limits<long double>::max());
+  const Extended huge = Extended::FromBits({~std::uint64_t{0}, 0x7FFE});  // the largest value
   EXPECT_THROW(huge * 2.0, EOverflow);
   EXPECT_THROW(huge + huge, EOverflow);
   EXPECT_THROW(Sqr(1e200).ToDouble(), EOverflow);
@@ -97,8 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExtendedFaults, UnderflowAndNaNPassSilently) {
   EXPECT_EQ((Extended(1e-300) * 1e-300).ToDouble(), 0.0);
-  const Extended tiny = Extended::FromLongDouble(std::numeric_limits<long double>::denorm_min());
-  EXPECT_EQ((tiny / 2.0).Value(), 0.0L);
+  const Extended tiny = Extended::FromBits({1, 0});  // the smallest denormal
+  EXPECT_EQ(tiny / 2.0, Extended(0.0));
+  EXPECT_NE(tiny, Extended(0.0));
   const Extended nan = Sin(std::numeric_limits<double>::infinity());
   EXPECT_TRUE((nan * 3.0).IsNaN());
   EXPECT_TRUE((nan / 0.0).IsNaN());
@@ -107,16 +109,15 @@ TEST(ExtendedFaults, UnderflowAndNaNPassSilently) {
 TEST(ExtendedArithmetic, KeepsTheSixtyFourBitSignificand) {
   // 1 + 2^-60 is lost in a double but kept in the extended format.
   const Extended sum = Extended(1.0) + std::ldexp(1.0, -60);
-  EXPECT_NE(sum.Value(), 1.0L);
+  EXPECT_NE(sum, Extended(1.0));
   EXPECT_EQ(sum.ToDouble(), 1.0);
-  const long double wide = 1060.66;  // the double, widened
-  EXPECT_EQ(Sqr(1060.66).Value(), wide * wide);
-  EXPECT_NE(Sqr(1060.66).Value(), static_cast<long double>(1060.66 * 1060.66));
+  EXPECT_EQ(Sqr(1060.66), Extended(1060.66) * 1060.66);
+  EXPECT_NE(Sqr(1060.66), Extended(1060.66 * 1060.66));
 }
 
 TEST(ExtendedTrig, ExactAtZeroAndNaNFromTwoToThe53) {
-  EXPECT_EQ(Sin(0.0).Value(), 0.0L);
-  EXPECT_EQ(Cos(0.0).Value(), 1.0L);
+  EXPECT_EQ(Sin(0.0), Extended(0.0));
+  EXPECT_EQ(Cos(0.0), Extended(1.0));
   const double limit = std::ldexp(1.0, 53);
   EXPECT_FALSE(Sin(std::nextafter(limit, 0.0)).IsNaN());
   EXPECT_TRUE(Sin(limit).IsNaN());

@@ -87,7 +87,7 @@ TEST(NumberToCellTextSeparator, CommaStandsWhereThePointWould) {
 TEST(NumberToCellTextSeparator, NonAsciiSeparatorIsWrittenAsUtf8) {
   SeparatorGuard arabic(u'\u066B');
   EXPECT_EQ(NumberToCellText(2.5), "2\u066B5");
-  EXPECT_DOUBLE_EQ(static_cast<double>(CellTextToNumber("2\u066B5").Value()), 2.5);
+  EXPECT_DOUBLE_EQ(CellTextToNumber("2\u066B5").ToDouble(), 2.5);
 }
 
 TEST(NumberToCellTextSeparator, SeparatorAboveAsciiBelow256IsTwoBytesOfUtf8) {
@@ -228,32 +228,33 @@ TEST(NumberToCellTextProperty, TheLargestDoublesTextLiesBeyondIt) {
 struct ParseCase {
   const char* name;
   const char* text;
-  long double value;
+  Extended value;
 };
 
 class CellTextToNumberTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(CellTextToNumberTest, ReadsTheValue) {
   const ParseCase& c = GetParam();
-  const long double value = CellTextToNumber(c.text).Value();
-  EXPECT_EQ(value, c.value) << c.text;
-  EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
+  const Extended value = CellTextToNumber(c.text);
+  EXPECT_EQ(value.Bits(), c.value.Bits()) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Valid, CellTextToNumberTest,
     testing::Values(
-        ParseCase{"spaces_around", " 12.5 ", 12.5L}, ParseCase{"plus_sign", "+3", 3.0L},
-        ParseCase{"no_integer_digits", ".5", 0.5L}, ParseCase{"no_fraction_digits", "5.", 5.0L},
-        ParseCase{"separator_alone", ".", 0.0L}, ParseCase{"minus_separator", "-.", -0.0L},
-        ParseCase{"negative_zero", "-0", -0.0L}, ParseCase{"exponent", "1E-2", 0.01L},
-        ParseCase{"bare_exponent_letter", "1e", 1.0L},
-        ParseCase{"exponent_sign_without_digits", "1e+", 1.0L},
-        ParseCase{"leading_zeros", "0012", 12.0L},
-        ParseCase{"lower_case_exponent", "2.5e3", 2500.0L},
+        ParseCase{"spaces_around", " 12.5 ", 12.5}, ParseCase{"plus_sign", "+3", 3.0},
+        ParseCase{"no_integer_digits", ".5", 0.5}, ParseCase{"no_fraction_digits", "5.", 5.0},
+        ParseCase{"separator_alone", ".", 0.0}, ParseCase{"minus_separator", "-.", -0.0},
+        ParseCase{"negative_zero", "-0", -0.0},
+        ParseCase{"exponent", "1E-2", Extended(1.0) / 100.0},  // 0.01 rounded once
+        ParseCase{"bare_exponent_letter", "1e", 1.0},
+        ParseCase{"exponent_sign_without_digits", "1e+", 1.0},
+        ParseCase{"leading_zeros", "0012", 12.0}, ParseCase{"lower_case_exponent", "2.5e3", 2500.0},
         ParseCase{"very_many_fraction_zeros",
-                  "0.00000000000000000000000000000000000000000000000000001", 1e-53L},
-        ParseCase{"nineteen_digits_exact", "1234567890123456789", 1234567890123456789.0L}),
+                  "0.00000000000000000000000000000000000000000000000000001",
+                  Extended::FromBits({0xF53304714D9265E0, 0x3F4E})},  // 1e-53, rounded once
+        ParseCase{"nineteen_digits_exact", "1234567890123456789",
+                  Extended::FromInteger(1234567890123456789)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class CellTextToNumberInvalidTest : public testing::TestWithParam<const char*> {};
@@ -276,10 +277,10 @@ INSTANTIATE_TEST_SUITE_P(Invalid, CellTextToNumberInvalidTest,
 TEST(CellTextToNumberSeparator, FollowsTheSettingAtTheMomentOfTheCall) {
   {
     SeparatorGuard comma(u',');
-    EXPECT_EQ(CellTextToNumber("12,5").Value(), 12.5L);
+    EXPECT_EQ(CellTextToNumber("12,5"), Extended(12.5));
     EXPECT_THROW(CellTextToNumber("1.5"), EConvertError);
   }
-  EXPECT_EQ(CellTextToNumber("1.5").Value(), 1.5L);
+  EXPECT_EQ(CellTextToNumber("1.5"), Extended(1.5));
   EXPECT_THROW(CellTextToNumber("12,5"), EConvertError);
 }
 
@@ -299,16 +300,20 @@ TEST(CellTextToNumberRounding, StoringBeyondTheDoubleRangeOverflows) {
 }
 
 TEST(CellTextToNumberRounding, LongMantissasAndLargeExponentsStayInRange) {
-  EXPECT_NEAR(static_cast<double>(CellTextToNumber("1e4932").Value() / 1e4932L), 1.0, 1e-15);
-  EXPECT_NEAR(static_cast<double>(CellTextToNumber("1e400").Value() / 1e400L), 1.0, 1e-15);
-  EXPECT_NEAR(static_cast<double>(CellTextToNumber("1e-400").Value() / 1e-400L), 1.0, 1e-15);
+  // Beyond the double range, compared through the powers of ten a double holds.
+  const auto ratio = [](const char* text, const char* scaled, double factor) {
+    return (CellTextToNumber(text) / CellTextToNumber(scaled) / factor).ToDouble();
+  };
+  EXPECT_NEAR(ratio("1e4932", "1e4632", 1e300), 1.0, 1e-15);
+  EXPECT_NEAR(ratio("1e400", "1e100", 1e300), 1.0, 1e-15);
+  EXPECT_NEAR(ratio("1e-400", "1e-100", 1e-300), 1.0, 1e-15);
   EXPECT_THROW(CellTextToNumber("2e4932"), EConvertError);
   // The digits themselves must fit the extended range, whatever the exponent says.
   const std::string ones = "1" + std::string(4000, '0');
-  EXPECT_NEAR(static_cast<double>(CellTextToNumber(ones + "e-4000").Value()), 1.0, 1e-15);
+  EXPECT_NEAR(CellTextToNumber(ones + "e-4000").ToDouble(), 1.0, 1e-15);
   EXPECT_THROW(CellTextToNumber("1" + std::string(6000, '0') + "e-6000"), EConvertError);
   // Below 10^-5119 the value is 0 without any division.
-  EXPECT_EQ(CellTextToNumber("0." + std::string(6000, '0') + "1").Value(), 0.0L);
+  EXPECT_EQ(CellTextToNumber("0." + std::string(6000, '0') + "1"), Extended(0.0));
 }
 
 TEST(CellTextToNumberRounding, ScalesDownTo10ToTheMinus5119AndNoFurther) {
@@ -346,7 +351,7 @@ TEST_P(RoundToHundredthsTest, RoundsHalvesToEven) {
   EXPECT_EQ(NumberToCellText(RoundToHundredths(c.argument)), c.text);
 }
 
-const Extended kPi = Extended::FromLongDouble(3.141592653L);
+const Extended kPi = Extended(3141592653.0) / 1e9;  // 3.141592653, rounded once
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedValues, RoundToHundredthsTest,
@@ -382,10 +387,10 @@ TEST(RoundToHundredths, TiesGoToEvenAcrossTheWholeRange) {
   // for integer parts from 12 up to about 2^60.
   for (const std::uint64_t j :
        {0ull, 1ull, 2ull, 3ull, 1000001ull, (1ull << 40) + 3, (1ull << 55) + 1, (1ull << 55) + 2}) {
-    const long double value = static_cast<long double>(2 * j + 1) / 8.0L;
+    const Extended value = Extended::FromInteger(2 * j + 1) / 8.0;
     const std::uint64_t even = 25 * j + 12 + ((25 * j + 12) % 2);
-    EXPECT_EQ(RoundToHundredths(Extended::FromLongDouble(value)),
-              static_cast<double>(static_cast<long double>(even) * 0.01L))
+    EXPECT_EQ(RoundToHundredths(value),
+              (Extended::FromInteger(even) * (Extended(1.0) / 100.0)).ToDouble())
         << j;
   }
 }

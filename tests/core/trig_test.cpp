@@ -46,7 +46,7 @@ double ErrorInUlp(Function f, double x) {
     mpfr_sin(exact.get(), argument.get(), MPFR_RNDN);
   else
     mpfr_cos(exact.get(), argument.get(), MPFR_RNDN);
-  mpfr_set_ld(got.get(), computed.Value(), MPFR_RNDN);
+  mpfr_set_ld(got.get(), computed.ToLongDouble(), MPFR_RNDN);
   if (mpfr_zero_p(exact.get())) return mpfr_zero_p(got.get()) ? 0.0 : kInfinity;
   mpfr_sub(got.get(), got.get(), exact.get(), MPFR_RNDN);
   // exact lies in [2^(e-1), 2^e), where one unit of a 64-bit significand is 2^(e-64).
@@ -338,18 +338,18 @@ TEST(Trig, ArgumentsAroundEachBinadeAndTheLimit) {
 }
 
 TEST(Trig, ExactValues) {
-  EXPECT_EQ(Sin(0.0).Value(), 0.0L);
-  EXPECT_FALSE(std::signbit(Sin(0.0).Value()));
-  EXPECT_EQ(Sin(-0.0).Value(), 0.0L);
-  EXPECT_TRUE(std::signbit(Sin(-0.0).Value()));
-  EXPECT_EQ(Cos(0.0).Value(), 1.0L);
-  EXPECT_EQ(Cos(-0.0).Value(), 1.0L);
+  EXPECT_EQ(Sin(0.0).ToLongDouble(), 0.0L);
+  EXPECT_FALSE(std::signbit(Sin(0.0).ToLongDouble()));
+  EXPECT_EQ(Sin(-0.0).ToLongDouble(), 0.0L);
+  EXPECT_TRUE(std::signbit(Sin(-0.0).ToLongDouble()));
+  EXPECT_EQ(Cos(0.0).ToLongDouble(), 1.0L);
+  EXPECT_EQ(Cos(-0.0).ToLongDouble(), 1.0L);
   // Below 2^-32 the sine rounds to its argument and the cosine to 1.
   for (double tiny : {std::numeric_limits<double>::denorm_min(), 0x1p-1022, 1e-300, 0x1p-33}) {
-    EXPECT_EQ(Sin(tiny).Value(), static_cast<long double>(tiny)) << tiny;
-    EXPECT_EQ(Sin(-tiny).Value(), -static_cast<long double>(tiny)) << tiny;
-    EXPECT_EQ(Cos(tiny).Value(), 1.0L) << tiny;
-    EXPECT_EQ(Cos(-tiny).Value(), 1.0L) << tiny;
+    EXPECT_EQ(Sin(tiny).ToLongDouble(), static_cast<long double>(tiny)) << tiny;
+    EXPECT_EQ(Sin(-tiny).ToLongDouble(), -static_cast<long double>(tiny)) << tiny;
+    EXPECT_EQ(Cos(tiny).ToLongDouble(), 1.0L) << tiny;
+    EXPECT_EQ(Cos(-tiny).ToLongDouble(), 1.0L) << tiny;
   }
 }
 
@@ -365,8 +365,8 @@ TEST(Trig, NaNFromTheLimitOnWithoutAFailure) {
 
 TEST(Trig, OddSineEvenCosine) {
   for (double x : RandomArguments(2000)) {
-    EXPECT_EQ(Sin(-x).Value(), -Sin(x).Value()) << std::hexfloat << x;
-    EXPECT_EQ(Cos(-x).Value(), Cos(x).Value()) << std::hexfloat << x;
+    EXPECT_EQ(Sin(-x).ToLongDouble(), -Sin(x).ToLongDouble()) << std::hexfloat << x;
+    EXPECT_EQ(Cos(-x).ToLongDouble(), Cos(x).ToLongDouble()) << std::hexfloat << x;
   }
 }
 
