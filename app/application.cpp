@@ -5,9 +5,10 @@
 #include <QMessageBox>
 
 #include "core/error_report.h"
+#include "core/floating_point.h"
 #include "core/format_settings.h"
 
-namespace arvelle::shell {
+namespace arvelle {
 
 QString ApplicationTitle(const QString& executablePath) {
   const QString fileName = QFileInfo(executablePath).fileName();
@@ -20,6 +21,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 QString Application::Title() const { return ApplicationTitle(applicationFilePath()); }
 
 void Application::ShowException(const std::exception_ptr& error) {
+  // The next command starts from the same configuration, with no fault pending.
+  SetFloatingPointConfiguration();
   QMessageBox box(QMessageBox::Critical, Title(), QString::fromStdString(ReportText(error)),
                   QMessageBox::Ok, activeWindow());
   box.setTextFormat(Qt::PlainText);
@@ -44,4 +47,4 @@ bool Application::event(QEvent* event) {
 
 void LoadFormatSettings() { FormatSettings = FormatSettingsFromUserLocale(); }
 
-}  // namespace arvelle::shell
+}  // namespace arvelle

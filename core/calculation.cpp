@@ -12,8 +12,9 @@ namespace {
 constexpr std::array<const char*, kTableCols> kHeaders = {"Bolts", "Angle", "X Axis", "Y Axis",
                                                           "X^2",   "Y^2",   "P [kN]"};
 
-// The program's value of pi, nine decimals, as an extended constant.
-const Extended kPi = Extended::FromLongDouble(3.141592653L);
+// The program's value of pi, nine decimals, as an extended constant: the quotient of two
+// exact integers rounded once is the extended value nearest to 3.141592653.
+const Extended kPi = Extended(3141592653.0) / 1e9;
 
 void WriteHeaderRow(StringGrid& table) {
   for (int col = 0; col < kTableCols; ++col) table.SetCellEx(col, 0, kHeaders[col]);

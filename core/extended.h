@@ -9,60 +9,24 @@
 //   a result beyond the range     -> EOverflow   (about 1.19e4932)
 //   ToDouble() beyond DBL_MAX     -> EOverflow
 // Underflow and inexact results pass silently; a NaN operand gives a NaN.
-#include <limits>
+//
+// Two back ends give the same bits: the FPU's own `long double` where it is the x87
+// format, and a software one everywhere else (or wherever ARVELLE_SOFT_EXTENDED is set).
+#include "core/extended_common.h"
 
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
-              "Arvelle needs the 80-bit x87 extended format as long double "
-              "(x86-64 with GCC or Clang).");
+#if defined(ARVELLE_SOFT_EXTENDED) || !ARVELLE_HAS_X87_LONG_DOUBLE
+#include "core/soft_extended.h"
+namespace arvelle {
+using Extended = SoftExtended;
+}
+#else
+#include "core/x87_extended.h"
+namespace arvelle {
+using Extended = X87Extended;
+}
+#endif
 
 namespace arvelle {
-
-class Extended {
- public:
-  constexpr Extended() = default;
-  // Widening a double is exact.
-  constexpr Extended(double value) : value_(value) {}  // NOLINT(google-explicit-constructor)
-  static constexpr Extended FromLongDouble(long double value) {
-    Extended e;
-    e.value_ = value;
-    return e;
-  }
-
-  constexpr long double Value() const { return value_; }
-  bool IsNaN() const { return value_ != value_; }
-
-  // Stores the value as a double, rounding to nearest; EOverflow when it rounds beyond
-  // the largest double.
-  double ToDouble() const {
-    const double stored = static_cast<double>(value_);
-    if (__builtin_isinf(stored) && !__builtin_isinf(value_)) [[unlikely]]
-      ThrowOverflow();
-    return stored;
-  }
-
-  friend Extended operator+(Extended a, Extended b) { return Checked(a.value_ + b.value_); }
-  friend Extended operator-(Extended a, Extended b) { return Checked(a.value_ - b.value_); }
-  friend Extended operator*(Extended a, Extended b) { return Checked(a.value_ * b.value_); }
-  friend Extended operator/(Extended a, Extended b) {
-    if (b.value_ == 0.0L && a.value_ == a.value_) ThrowDivisionByZero(a.value_);
-    return Checked(a.value_ / b.value_);
-  }
-  friend Extended operator-(Extended a) { return FromLongDouble(-a.value_); }
-
- private:
-  // The operands of the calculation are finite or NaN, so an infinite result can only
-  // mean that the exact result lay beyond the extended range.
-  static Extended Checked(long double result) {
-    if (__builtin_isinf(result)) [[unlikely]]
-      ThrowOverflow();
-    return FromLongDouble(result);
-  }
-  [[noreturn]] static void ThrowOverflow();
-  [[noreturn]] static void ThrowDivisionByZero(long double dividend);
-
-  long double value_ = 0.0L;
-};
 
 // x raised to the power 2: x * x rounded once to the extended format.
 Extended Sqr(double x);

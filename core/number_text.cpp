@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/format_settings.h"
@@ -66,21 +68,47 @@ std::string LayOut(std::string_view digits, int exponent, bool negative) {
   return std::string(buffer, out);
 }
 
+// 10^k rounded once to the nearest extended value, ties to even, from its exact digits.
+Extended NearestPowerOfTen(int k) {
+  std::vector<std::uint32_t> words = {1};  // the exact 10^k, least significant word first
+  for (int i = 0; i < k; ++i) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& word : words) {
+      const std::uint64_t product = std::uint64_t{word} * 10 + carry;
+      word = static_cast<std::uint32_t>(product);
+      carry = product >> 32;
+    }
+    if (carry != 0) words.push_back(static_cast<std::uint32_t>(carry));
+  }
+  const int top = static_cast<int>(words.size()) * 32 - std::countl_zero(words.back());
+  const auto bit = [&](int i) { return ((words[i / 32] >> (i % 32)) & 1) != 0; };
+  if (top <= 64) {
+    std::uint64_t exact = 0;
+    for (int i = top - 1; i >= 0; --i) exact = exact << 1 | (bit(i) ? 1 : 0);
+    return Extended::FromInteger(exact);
+  }
+  std::uint64_t kept = 0;
+  for (int i = top - 1; i >= top - 64; --i) kept = kept << 1 | (bit(i) ? 1 : 0);
+  bool rest = false;
+  for (int i = top - 66; i >= 0 && !rest; --i) rest = bit(i);
+  int scale = top - 64;
+  if (bit(top - 65) && (rest || (kept & 1) != 0) && ++kept == 0) {
+    kept = std::uint64_t{1} << 63;
+    ++scale;
+  }
+  return Extended::FromInteger(kept).ScaledByPowerOfTwo(scale);
+}
+
 // The powers of ten that scale a parsed mantissa, each the nearest extended value.
 struct PowersOfTen {
-  std::array<long double, 32> units{};        // 10^0 .. 10^31
-  std::array<long double, 16> thirtyTwos{};   // 10^(32 k)
-  std::array<long double, 10> fiveTwelves{};  // 10^(512 k), up to 10^4608
+  std::array<Extended, 32> units{};        // 10^0 .. 10^31
+  std::array<Extended, 16> thirtyTwos{};   // 10^(32 k)
+  std::array<Extended, 10> fiveTwelves{};  // 10^(512 k), up to 10^4608
 
   PowersOfTen() {
-    // glibc's strtold rounds correctly to the nearest extended value.
-    const auto power = [](int k) {
-      const std::string text = "1e" + std::to_string(k);
-      return std::strtold(text.c_str(), nullptr);
-    };
-    for (int k = 0; k < 32; ++k) units[k] = power(k);
-    for (int k = 0; k < 16; ++k) thirtyTwos[k] = power(32 * k);
-    for (int k = 0; k < 10; ++k) fiveTwelves[k] = power(512 * k);
+    for (int k = 0; k < 32; ++k) units[k] = NearestPowerOfTen(k);
+    for (int k = 0; k < 16; ++k) thirtyTwos[k] = NearestPowerOfTen(32 * k);
+    for (int k = 0; k < 10; ++k) fiveTwelves[k] = NearestPowerOfTen(512 * k);
   }
 };
 
@@ -90,32 +118,6 @@ const PowersOfTen& Powers() {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// `value` rounded to an integer, an exact half to the even neighbour, whatever rounding
-// mode the FPU is in; a zero result keeps the sign of `value`. From 2^63 on every extended
-// value is an integer already.
-long double RoundHalfEven(long double value) {
-  constexpr long double kTwoTo63 = 9223372036854775808.0L;
-  const long double magnitude = value < 0 ? -value : value;
-  if (!(magnitude < kTwoTo63)) return value;  // also a NaN
-  // Beyond 2^63 the extended format holds no fraction bits, so the sum lands on an integer
-  // (which one depends on the rounding mode) and taking 2^63 off again is exact; what the
-  // mode chose is then corrected on the exact remainder.
-  long double whole = (magnitude + kTwoTo63) - kTwoTo63;
-  long double fraction = magnitude - whole;  // exact, between -1 and 1
-  if (fraction > 0.5L) {
-    whole += 1.0L;
-    fraction -= 1.0L;
-  } else if (fraction < -0.5L) {
-    whole -= 1.0L;
-    fraction += 1.0L;
-  }
-  // A tie left on an odd integer goes to the even neighbour on the other side of it.
-  if ((fraction == 0.5L || fraction == -0.5L) && (static_cast<std::uint64_t>(whole) & 1) != 0) {
-    whole += fraction > 0 ? 1.0L : -1.0L;
-  }
-  return std::signbit(value) ? -whole : whole;
-}
 
 }  // namespace
 
@@ -193,18 +195,20 @@ Extended CellTextToNumber(std::string_view text) {
   // integer; from the 20th on, each step M x 10 + digit rounds as the extended format does.
   std::uint64_t exactMantissa = 0;
   int exactDigits = 0;
-  long double mantissa = 0.0L;
+  Extended mantissa;
   bool took = false;
   long long fractionDigits = 0;
   const auto takeDigit = [&](char c) {
     if (exactDigits < 19) {
       exactMantissa = exactMantissa * 10 + static_cast<std::uint64_t>(c - '0');
-      if (++exactDigits == 19) mantissa = static_cast<long double>(exactMantissa);
+      if (++exactDigits == 19) mantissa = Extended::FromInteger(exactMantissa);
       return;
     }
-    mantissa = mantissa * 10.0L;
-    mantissa = mantissa + static_cast<long double>(c - '0');
-    if (std::isinf(mantissa)) throw invalid();
+    try {
+      mantissa = mantissa * 10.0 + static_cast<double>(c - '0');
+    } catch (const EOverflow&) {
+      throw invalid();  // the digits alone lie beyond the extended range
+    }
   };
   while (pos < size && IsDigit(text[pos])) {
     takeDigit(text[pos++]);
@@ -221,7 +225,7 @@ Extended CellTextToNumber(std::string_view text) {
     }
   }
   if (!took) throw invalid();
-  if (exactDigits < 19) mantissa = static_cast<long double>(exactMantissa);
+  if (exactDigits < 19) mantissa = Extended::FromInteger(exactMantissa);
 
   int exponent = 0;
   if (pos < size && (text[pos] == 'E' || text[pos] == 'e')) {
@@ -237,30 +241,32 @@ Extended CellTextToNumber(std::string_view text) {
   if (pos != size) throw invalid();
 
   const long long scale = exponent - fractionDigits;
-  long double magnitude = mantissa;
-  if (mantissa == 0.0L || scale <= -5120) {
-    magnitude = 0.0L;
+  Extended magnitude = mantissa;
+  if (mantissa == 0.0 || scale <= -5120) {
+    magnitude = 0.0;
   } else {
     const PowersOfTen& powers = Powers();
     const long long steps = scale < 0 ? -scale : scale;
-    const auto apply = [&](long double factor) {
-      magnitude = scale > 0 ? magnitude * factor : magnitude / factor;
-      if (std::isinf(magnitude)) throw invalid();
+    const auto apply = [&](Extended factor) {
+      try {
+        magnitude = scale > 0 ? magnitude * factor : magnitude / factor;
+      } catch (const EOverflow&) {
+        throw invalid();  // a decimal value beyond the extended range
+      }
     };
     apply(powers.units[static_cast<std::size_t>(steps % 32)]);
     if ((steps / 32) % 16 != 0)
       apply(powers.thirtyTwos[static_cast<std::size_t>((steps / 32) % 16)]);
     if (steps / 512 != 0) apply(powers.fiveTwelves[static_cast<std::size_t>(steps / 512)]);
   }
-  return Extended::FromLongDouble(negative ? -magnitude : magnitude);
+  return negative ? -magnitude : magnitude;
 }
 
 std::string IntegerToCellText(std::int32_t value) { return std::to_string(value); }
 
 double RoundToHundredths(Extended value) {
-  static const Extended kHundredth = Extended::FromLongDouble(0.01L);
-  const Extended scaled = value * 100.0;
-  const Extended whole = Extended::FromLongDouble(RoundHalfEven(scaled.Value()));
+  static const Extended kHundredth = Extended(1.0) / 100.0;  // 0.01, rounded once
+  const Extended whole = (value * 100.0).RoundedToInteger();
   return (whole * kHundredth).ToDouble();
 }
 

@@ -9,7 +9,7 @@
 
 #include "core/errors.h"
 #include "export/biff_records.h"
-#include "export/compound_reader.h"
+#include "export/cfb/compound_document.h"
 #include "export/property_sets.h"
 #include "export/workbook_reader.h"
 #include "export/workbook_stream.h"

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = arvelle::NumberToCellText(value);
     if (!std::isfinite(value)) continue;
     const arvelle::Extended read = arvelle::CellTextToNumber(text);
-    if (std::fabs(read.Value()) > std::numeric_limits<double>::max()) {
+    const double largest = std::numeric_limits<double>::max();
+    if (read > largest || read < -largest) {
       try {
         (void)read.ToDouble();
       } catch (const arvelle::EOverflow&) {

@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "arvelle/version.h"
 #include "core/calculation.h"
 #include "core/error_report.h"
+#include "core/floating_point.h"
 #include "core/format_settings.h"
 #include "export/xls_export.h"
 #include "tools/command_line.h"
@@ -20,6 +22,7 @@ constexpr std::string_view kUsage =
     "usage: arvelle-calc [--diameter TEXT] [--bolts TEXT] [--angle TEXT] [--force TEXT]\n"
     "                    [--mx TEXT] [--my TEXT] [--separator CHAR] [--xls FILE]\n"
     "       (each option at most once, as --name VALUE or --name=VALUE)\n"
+    "       arvelle-calc --help | --version\n"
     "\n"
     "Runs the pitch-circle calculation on the six input texts (each taken verbatim, as\n"
     "typed into the window; defaults 3000, 4, 0, -340, 130, 130) and prints the results\n"
@@ -29,8 +32,8 @@ constexpr std::string_view kUsage =
     "locale decides. --xls saves the table into the workbook FILE as the window's\n"
     "\"Save\" does (a new workbook, or a sheet added to an existing one), only when the\n"
     "calculation succeeded; a FILE whose name starts with \"--\" is given as --xls=FILE.\n"
-    "Exit status: 0 done, 1 the calculation or the save failed (the message goes to\n"
-    "stderr), 2 bad options.\n";
+    "--version prints the version. Exit status: 0 done, 1 the calculation or the save\n"
+    "failed (the message goes to stderr), 2 bad options.\n";
 
 void PrintRow(const arvelle::StringGrid& grid, int row) {
   for (int col = 0; col < grid.ColCount(); ++col) {
@@ -69,7 +72,12 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
+  if (options.version) {
+    std::cout << arvelle::kVersionText << '\n';
+    return 0;
+  }
 
+  arvelle::SetFloatingPointConfiguration();
   arvelle::FormatSettings = arvelle::FormatSettingsFromUserLocale();
   if (options.separator) arvelle::FormatSettings.DecimalSeparator = *options.separator;
 

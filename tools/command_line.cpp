@@ -52,14 +52,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
     const auto field = std::find_if(std::begin(fields), std::end(fields),
                                     [&](const auto& f) { return f.first == name; });
+    const bool flag = name == "--help" || name == "--version";
     const bool known =
-        field != std::end(fields) || name == "--xls" || name == "--separator" || name == "--help";
+        field != std::end(fields) || name == "--xls" || name == "--separator" || flag;
     if (!known) throw UsageError("unknown option " + name);
     if (!seen.insert(name).second) throw UsageError(name + " is given more than once");
 
-    if (name == "--help") {
-      if (joined) throw UsageError("--help takes no value");
-      line.help = true;
+    if (flag) {
+      if (joined) throw UsageError(name + " takes no value");
+      (name == "--help" ? line.help : line.version) = true;
       continue;
     }
     std::string value;

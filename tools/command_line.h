@@ -12,6 +12,7 @@ namespace arvelle::calc {
 
 struct CommandLine {
   bool help = false;
+  bool version = false;
   InputTexts inputs;
   std::optional<char16_t> separator;
   std::optional<std::string> workbook;

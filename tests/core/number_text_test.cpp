@@ -61,8 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"negative_zero", -0.0, "0"}, TextCase{"positive_zero", 0.0, "0"},
         TextCase{"exact_half_at_16th_digit", 44856798271742.25, "44856798271742.3"},
         TextCase{"negative", -128.33, "-128.33"},
-        TextCase{"carry_out_of_first_digit", 9999999999999999.0, "1E16"},
-        TextCase{"carry_into_integer", 0.99999999999999999, "1"},
+        // Fifteen nines and a 16th digit of 5 or more: the carry runs out of the first digit
+        // and must raise the exponent, whichever layout the value had before.
+        TextCase{"carry_out_of_first_digit", 1e15 - 0.5, "1E15"},  // 999999999999999.5, exact
+        TextCase{"carry_into_integer", std::nextafter(1.0, 0.0), "1"},
+        TextCase{"carry_into_a_third_integer_digit", std::nextafter(100.0, 0.0), "100"},
+        TextCase{"carry_into_a_sixth_integer_digit", std::nextafter(1e5, 0.0), "100000"},
+        TextCase{"carry_out_of_the_exponent_form", std::nextafter(0.0001, 0.0), "0.0001"},
         TextCase{"largest_double", std::numeric_limits<double>::max(), "1.79769313486232E308"},
         TextCase{"smallest_subnormal", std::numeric_limits<double>::denorm_min(),
                  "4.94065645841247E-324"},
@@ -82,7 +87,17 @@ TEST(NumberToCellTextSeparator, CommaStandsWhereThePointWould) {
 TEST(NumberToCellTextSeparator, NonAsciiSeparatorIsWrittenAsUtf8) {
   SeparatorGuard arabic(u'\u066B');
   EXPECT_EQ(NumberToCellText(2.5), "2\u066B5");
-  EXPECT_DOUBLE_EQ(static_cast<double>(CellTextToNumber("2\u066B5").Value()), 2.5);
+  EXPECT_DOUBLE_EQ(CellTextToNumber("2\u066B5").ToDouble(), 2.5);
+}
+
+TEST(NumberToCellTextSeparator, SeparatorAboveAsciiBelow256IsTwoBytesOfUtf8) {
+  // U+00B7 fits one byte, but a text holding that raw byte would not be UTF-8: it is written
+  // as the two bytes C2 B7, as the literals here hold it.
+  SeparatorGuard middleDot(u'\u00B7');
+  EXPECT_EQ(NumberToCellText(2.5), "2\u00B75");
+  EXPECT_EQ(NumberToCellText(-0.00000015), "-1\u00B75E-7");
+  EXPECT_EQ(CellTextToNumber("2\u00B75").ToDouble(), 2.5);
+  EXPECT_THROW(CellTextToNumber(std::string{'2', '\xB7', '5'}), EConvertError);
 }
 
 // Splits a text of either form into its significant digits and decimal exponent, so
@@ -213,32 +228,33 @@ TEST(NumberToCellTextProperty, TheLargestDoublesTextLiesBeyondIt) {
 struct ParseCase {
   const char* name;
   const char* text;
-  long double value;
+  Extended value;
 };
 
 class CellTextToNumberTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(CellTextToNumberTest, ReadsTheValue) {
   const ParseCase& c = GetParam();
-  const long double value = CellTextToNumber(c.text).Value();
-  EXPECT_EQ(value, c.value) << c.text;
-  EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
+  const Extended value = CellTextToNumber(c.text);
+  EXPECT_EQ(value.Bits(), c.value.Bits()) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Valid, CellTextToNumberTest,
     testing::Values(
-        ParseCase{"spaces_around", " 12.5 ", 12.5L}, ParseCase{"plus_sign", "+3", 3.0L},
-        ParseCase{"no_integer_digits", ".5", 0.5L}, ParseCase{"no_fraction_digits", "5.", 5.0L},
-        ParseCase{"separator_alone", ".", 0.0L}, ParseCase{"minus_separator", "-.", -0.0L},
-        ParseCase{"negative_zero", "-0", -0.0L}, ParseCase{"exponent", "1E-2", 0.01L},
-        ParseCase{"bare_exponent_letter", "1e", 1.0L},
-        ParseCase{"exponent_sign_without_digits", "1e+", 1.0L},
-        ParseCase{"leading_zeros", "0012", 12.0L},
-        ParseCase{"lower_case_exponent", "2.5e3", 2500.0L},
+        ParseCase{"spaces_around", " 12.5 ", 12.5}, ParseCase{"plus_sign", "+3", 3.0},
+        ParseCase{"no_integer_digits", ".5", 0.5}, ParseCase{"no_fraction_digits", "5.", 5.0},
+        ParseCase{"separator_alone", ".", 0.0}, ParseCase{"minus_separator", "-.", -0.0},
+        ParseCase{"negative_zero", "-0", -0.0},
+        ParseCase{"exponent", "1E-2", Extended(1.0) / 100.0},  // 0.01 rounded once
+        ParseCase{"bare_exponent_letter", "1e", 1.0},
+        ParseCase{"exponent_sign_without_digits", "1e+", 1.0},
+        ParseCase{"leading_zeros", "0012", 12.0}, ParseCase{"lower_case_exponent", "2.5e3", 2500.0},
         ParseCase{"very_many_fraction_zeros",
-                  "0.00000000000000000000000000000000000000000000000000001", 1e-53L},
-        ParseCase{"nineteen_digits_exact", "1234567890123456789", 1234567890123456789.0L}),
+                  "0.00000000000000000000000000000000000000000000000000001",
+                  Extended::FromBits({0xF53304714D9265E0, 0x3F4E})},  // 1e-53, rounded once
+        ParseCase{"nineteen_digits_exact", "1234567890123456789",
+                  Extended::FromInteger(1234567890123456789)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class CellTextToNumberInvalidTest : public testing::TestWithParam<const char*> {};
@@ -261,10 +277,10 @@ INSTANTIATE_TEST_SUITE_P(Invalid, CellTextToNumberInvalidTest,
 TEST(CellTextToNumberSeparator, FollowsTheSettingAtTheMomentOfTheCall) {
   {
     SeparatorGuard comma(u',');
-    EXPECT_EQ(CellTextToNumber("12,5").Value(), 12.5L);
+    EXPECT_EQ(CellTextToNumber("12,5"), Extended(12.5));
     EXPECT_THROW(CellTextToNumber("1.5"), EConvertError);
   }
-  EXPECT_EQ(CellTextToNumber("1.5").Value(), 1.5L);
+  EXPECT_EQ(CellTextToNumber("1.5"), Extended(1.5));
   EXPECT_THROW(CellTextToNumber("12,5"), EConvertError);
 }
 
@@ -284,16 +300,31 @@ TEST(CellTextToNumberRounding, StoringBeyondTheDoubleRangeOverflows) {
 }
 
 TEST(CellTextToNumberRounding, LongMantissasAndLargeExponentsStayInRange) {
-  EXPECT_NEAR(static_cast<double>(CellTextToNumber("1e4932").Value() / 1e4932L), 1.0, 1e-15);
-  EXPECT_NEAR(static_cast<double>(CellTextToNumber("1e400").Value() / 1e400L), 1.0, 1e-15);
-  EXPECT_NEAR(static_cast<double>(CellTextToNumber("1e-400").Value() / 1e-400L), 1.0, 1e-15);
+  // Beyond the double range, compared through the powers of ten a double holds.
+  const auto ratio = [](const char* text, const char* scaled, double factor) {
+    return (CellTextToNumber(text) / CellTextToNumber(scaled) / factor).ToDouble();
+  };
+  EXPECT_NEAR(ratio("1e4932", "1e4632", 1e300), 1.0, 1e-15);
+  EXPECT_NEAR(ratio("1e400", "1e100", 1e300), 1.0, 1e-15);
+  EXPECT_NEAR(ratio("1e-400", "1e-100", 1e-300), 1.0, 1e-15);
   EXPECT_THROW(CellTextToNumber("2e4932"), EConvertError);
   // The digits themselves must fit the extended range, whatever the exponent says.
   const std::string ones = "1" + std::string(4000, '0');
-  EXPECT_NEAR(static_cast<double>(CellTextToNumber(ones + "e-4000").Value()), 1.0, 1e-15);
+  EXPECT_NEAR(CellTextToNumber(ones + "e-4000").ToDouble(), 1.0, 1e-15);
   EXPECT_THROW(CellTextToNumber("1" + std::string(6000, '0') + "e-6000"), EConvertError);
   // Below 10^-5119 the value is 0 without any division.
-  EXPECT_EQ(CellTextToNumber("0." + std::string(6000, '0') + "1").Value(), 0.0L);
+  EXPECT_EQ(CellTextToNumber("0." + std::string(6000, '0') + "1"), Extended(0.0));
+}
+
+TEST(CellTextToNumberRounding, ScalesDownTo10ToTheMinus5119AndNoFurther) {
+  // 10^-5119 takes the last of the powers 10^(512 k); from 10^-5120 on the value is 0.
+  EXPECT_EQ(CellTextToNumber("0." + std::string(5118, '0') + "1").ToDouble(), 0.0);
+  EXPECT_EQ(CellTextToNumber("0." + std::string(5119, '0') + "1").ToDouble(), 0.0);
+  // The cut is made on the scale, not on the value: 10^-219, written as a mantissa of
+  // 10^4900 and the scale -5119, is read, and with one more zero (scale -5120) it is 0.
+  const std::string mantissa = "1" + std::string(4780, '0') + "." + std::string(120, '0');
+  EXPECT_EQ(CellTextToNumber(mantissa + "e-4999").ToDouble(), 1e-219);
+  EXPECT_EQ(CellTextToNumber(mantissa + "0e-4999").ToDouble(), 0.0);
 }
 
 // ---- IntegerToCellText -----------------------------------------------------------
@@ -320,7 +351,7 @@ TEST_P(RoundToHundredthsTest, RoundsHalvesToEven) {
   EXPECT_EQ(NumberToCellText(RoundToHundredths(c.argument)), c.text);
 }
 
-const Extended kPi = Extended::FromLongDouble(3.141592653L);
+const Extended kPi = Extended(3141592653.0) / 1e9;  // 3.141592653, rounded once
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedValues, RoundToHundredthsTest,
@@ -356,10 +387,10 @@ TEST(RoundToHundredths, TiesGoToEvenAcrossTheWholeRange) {
   // for integer parts from 12 up to about 2^60.
   for (const std::uint64_t j :
        {0ull, 1ull, 2ull, 3ull, 1000001ull, (1ull << 40) + 3, (1ull << 55) + 1, (1ull << 55) + 2}) {
-    const long double value = static_cast<long double>(2 * j + 1) / 8.0L;
+    const Extended value = Extended::FromInteger(2 * j + 1) / 8.0;
     const std::uint64_t even = 25 * j + 12 + ((25 * j + 12) % 2);
-    EXPECT_EQ(RoundToHundredths(Extended::FromLongDouble(value)),
-              static_cast<double>(static_cast<long double>(even) * 0.01L))
+    EXPECT_EQ(RoundToHundredths(value),
+              (Extended::FromInteger(even) * (Extended(1.0) / 100.0)).ToDouble())
         << j;
   }
 }

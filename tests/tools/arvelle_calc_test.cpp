@@ -114,6 +114,8 @@ TEST(ArvelleCalc, BadOptionsGiveTheUsageAndStatusTwo) {
       {"--xls --help", "--xls needs a value"},
       {"--xls ''", "--xls needs a file name"},
       {"--help=yes", "--help takes no value"},
+      {"--version=2", "--version takes no value"},
+      {"--version --bolt 4", "unknown option --bolt"},
       {"--separator ,,", "--separator takes exactly one character"},
   };
   for (const auto& [arguments, message] : cases) {
@@ -127,6 +129,16 @@ TEST(ArvelleCalc, BadOptionsGiveTheUsageAndStatusTwo) {
   const CalcRun help = Calc("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: arvelle-calc"), std::string::npos);
+}
+
+TEST(ArvelleCalc, VersionAnswersInsteadOfCalculating) {
+  for (const char* arguments : {"--version", "--bolts 0 --version", "--version --xls=never.xls"}) {
+    const CalcRun run = Calc(arguments);
+    EXPECT_EQ(run.status, 0) << arguments;
+    EXPECT_EQ(run.out, "Arvelle 2.0\n") << arguments;
+    EXPECT_EQ(run.err, "") << arguments;
+  }
+  EXPECT_NE(access("never.xls", F_OK), 0) << "--version saves nothing";
 }
 
 // A separator that a number text can hold already would change what the texts mean:
@@ -173,6 +185,11 @@ TEST(ArvelleCalc, TooManyBoltsStopsAfterReadingTheInputs) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "The number of bolts must not exceed 65536.\n");
   EXPECT_EQ(run.out, std::string(kHeader) + "\n\t\t\t\t\t\t\n\n\n");
+
+  // The start angle is read last; a bad one is reported before the number of bolts.
+  const CalcRun badAngle = Calc("--bolts 65537 --angle abc");
+  EXPECT_EQ(badAngle.status, 1);
+  EXPECT_EQ(badAngle.err, "'abc' is not a valid floating point value.\n");
 }
 
 // The cells of a workbook as python3-xlrd reads them: "row col type value" lines.
