@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "export/biff_records.h"
 #include "export/palette.h"
 
 namespace arvelle::xls {
@@ -23,7 +24,7 @@ struct Font {
   bool italic = false;
   bool underline = false;  // single underline
   bool strikeOut = false;
-  std::uint16_t colourIndex = 0x7FFF;  // automatic
+  std::uint16_t colourIndex = biff::kColourAutomatic;
   bool operator==(const Font&) const = default;
 };
 
@@ -48,7 +49,7 @@ using XfIndex = std::uint16_t;
 struct Cell {
   // std::monostate: a blank cell that only carries its format.
   std::variant<std::monostate, double, std::u16string> value;
-  XfIndex xf = 15;  // the default cell format
+  XfIndex xf = biff::kDefaultCellXf;
 };
 
 struct Row {

@@ -73,7 +73,8 @@ void WriteColumnWidths(BiffStream& stream, const Worksheet& sheet) {
                     static_cast<std::uint16_t>(c.lastColumn), c.width, kDefaultCellXf, 0, 0});
 }
 
-void WriteCells(BiffStream& stream, int rowIndex, const Row& row, const SharedStrings& strings) {
+void WriteCells(BiffStream& stream, int rowIndex, const Row& row, const SharedStrings& strings,
+                const CellIndexes& indexes) {
   const auto rw = static_cast<std::uint16_t>(rowIndex);
   for (auto it = row.cells.begin(); it != row.cells.end();) {
     const Cell& cell = it->second;
@@ -91,17 +92,17 @@ void WriteCells(BiffStream& stream, int rowIndex, const Row& row, const SharedSt
         ++end;
       }
       if (last == it->first) {
-        out.U16(cell.xf);
+        out.U16(indexes.Xf(cell.xf));
         stream.Write(kBlank, data);
       } else {
-        for (auto b = it; b != end; ++b) out.U16(b->second.xf);
+        for (auto b = it; b != end; ++b) out.U16(indexes.Xf(b->second.xf));
         out.U16(static_cast<std::uint16_t>(last));
         stream.Write(kMulBlank, data);
       }
       it = end;
       continue;
     }
-    out.U16(cell.xf);
+    out.U16(indexes.Xf(cell.xf));
     if (const double* number = std::get_if<double>(&cell.value)) {
       if (const auto rk = RkOf(*number)) {
         out.U32(*rk);
@@ -111,7 +112,7 @@ void WriteCells(BiffStream& stream, int rowIndex, const Row& row, const SharedSt
         stream.Write(kNumber, data);
       }
     } else {
-      out.U32(strings.index.at(std::get<std::u16string>(cell.value)));
+      out.U32(indexes.firstString + strings.index.at(std::get<std::u16string>(cell.value)));
       stream.Write(kLabelSst, data);
     }
     ++it;
@@ -143,7 +144,7 @@ void WriteRowRecord(BiffStream& stream, int rowIndex, const Row& row, std::uint1
 // Writes the rows in blocks of up to 32, each followed by its DBCELL, and returns the
 // DBCELL positions.
 std::vector<std::size_t> WriteRowBlocks(BiffStream& stream, const Worksheet& sheet,
-                                        const SharedStrings& strings) {
+                                        const SharedStrings& strings, const CellIndexes& indexes) {
   std::vector<std::size_t> dbCells;
   for (auto block = sheet.rows.begin(); block != sheet.rows.end();) {
     const int blockNumber = block->first / kRowsPerBlock;
@@ -155,7 +156,7 @@ std::vector<std::size_t> WriteRowBlocks(BiffStream& stream, const Worksheet& she
     std::vector<std::size_t> firstCells;
     for (auto r = block; r != end; ++r) {
       firstCells.push_back(stream.Position());
-      WriteCells(stream, r->first, r->second, strings);
+      WriteCells(stream, r->first, r->second, strings, indexes);
     }
     const std::size_t dbCell = stream.Position();
     Bytes data;
@@ -196,7 +197,7 @@ void WriteWindow2AndSelection(BiffStream& stream, const Worksheet& sheet, bool a
 }  // namespace
 
 void WriteWorksheet(BiffStream& stream, const Worksheet& sheet, bool active,
-                    const SharedStrings& strings) {
+                    const SharedStrings& strings, const CellIndexes& indexes) {
   if (!sheet.rows.empty() && sheet.rows.rbegin()->first >= kMaxRows)
     throw Exception("A worksheet holds at most 65536 rows");
   int firstCol = kMaxColumns, lastCol = -1;
@@ -242,7 +243,7 @@ void WriteWorksheet(BiffStream& stream, const Worksheet& sheet, bool active,
     out.U16(0);
     stream.Write(kDimensions, data);
   }
-  const std::vector<std::size_t> dbCells = WriteRowBlocks(stream, sheet, strings);
+  const std::vector<std::size_t> dbCells = WriteRowBlocks(stream, sheet, strings, indexes);
   for (std::size_t i = 0; i < dbCells.size(); ++i)
     PatchU32(stream.Data(), indexData + kIndexFirstDbCellPos + 4 * i,
              static_cast<std::uint32_t>(dbCells[i]));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "export/compound_file.h"
-#include "export/file_sink.h"
+#include "export/file/file_layer.h"
 #include "read_back.h"
 #include "temp_folder.h"
 
