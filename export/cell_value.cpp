@@ -24,18 +24,25 @@ bool TakeDigits(std::string_view& text, std::string& out) {
   return n > 0;
 }
 
-// The number in the C locale's spelling, or "" when `text` does not have the number shape.
-std::string CanonicalNumber(std::string_view text, std::string_view separator) {
-  std::string out;
+// The number in the C locale's spelling into `out`, or "" when `text` does not have the
+// number shape.
+void CanonicalNumber(std::string_view text, std::string_view separator, std::string& out) {
+  out.clear();
   if (!text.empty() && text.front() == '-') {
     out += '-';
     text.remove_prefix(1);
   }
-  if (!TakeDigits(text, out)) return {};
+  if (!TakeDigits(text, out)) {
+    out.clear();
+    return;
+  }
   if (!separator.empty() && text.starts_with(separator)) {
     text.remove_prefix(separator.size());
     out += '.';
-    if (!TakeDigits(text, out)) return {};
+    if (!TakeDigits(text, out)) {
+      out.clear();
+      return;
+    }
   }
   if (!text.empty() && (text.front() == 'E' || text.front() == 'e')) {
     text.remove_prefix(1);
@@ -44,9 +51,12 @@ std::string CanonicalNumber(std::string_view text, std::string_view separator) {
       out += text.front();
       text.remove_prefix(1);
     }
-    if (!TakeDigits(text, out)) return {};
+    if (!TakeDigits(text, out)) {
+      out.clear();
+      return;
+    }
   }
-  return text.empty() ? out : std::string();
+  if (!text.empty()) out.clear();
 }
 
 }  // namespace
@@ -54,7 +64,9 @@ std::string CanonicalNumber(std::string_view text, std::string_view separator) {
 CellValue CellValueOfText(std::string_view text, std::string_view decimalSeparator) {
   text = Trimmed(text);
   if (text.empty()) return BlankValue{};
-  const std::string canonical = CanonicalNumber(text, decimalSeparator);
+  // Kept from call to call: a table's worth of cells reuses one buffer.
+  thread_local std::string canonical;
+  CanonicalNumber(text, decimalSeparator, canonical);
   if (!canonical.empty()) {
     double value = 0;
     const auto [end, error] =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "core/errors.h"
 #include "export/biff_records.h"
@@ -117,8 +118,10 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
   Worksheet& sheet = workbook.Sheets().front();
   ApplySheetSettings(sheet);
 
+  // Rows and cells go in in order, each at the end of its map.
   for (int r = 1; r <= rows; ++r)
-    sheet.rows[r - 1].heightTwips = RowHeightOfPixels(look.RowHeightPx(r));
+    sheet.rows.emplace_hint(sheet.rows.end(), r - 1, Row{})->second.heightTwips =
+        RowHeightOfPixels(look.RowHeightPx(r));
   for (int c = 1; c <= cols; ++c) {
     const std::uint16_t width = ColumnWidthOfPixels(look.ColumnWidthPx(c));
     if (!sheet.columnWidths.empty() && sheet.columnWidths.back().width == width)
@@ -127,12 +130,20 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
       sheet.columnWidths.push_back(ColumnWidth{c - 1, c - 1, width});
   }
 
-  const XfIndex plain = workbook.AddCellFormat(BlockFormat(look, false, false));
+  // The block's formats by wrap and exponent form, each added on first use.
+  std::optional<XfIndex> formats[2][2];
+  const auto formatOf = [&](bool wrap, bool exponentForm) {
+    std::optional<XfIndex>& xf = formats[wrap][exponentForm];
+    if (!xf) xf = workbook.AddCellFormat(BlockFormat(look, wrap, exponentForm));
+    return *xf;
+  };
+  formatOf(false, false);
+  auto rowAt = sheet.rows.begin();
   for (int r = 1; r <= rows; ++r) {
-    Row& row = sheet.rows[r - 1];
+    Row& row = (rowAt++)->second;
     for (int c = 1; c <= cols; ++c) {
       const std::string& text = grid.GetCellEx(c, r);
-      Cell& cell = row.cells[c - 1];
+      Cell& cell = row.cells.emplace_hint(row.cells.end(), c - 1, Cell{})->second;
       const CellValue value = CellValueOfText(text, decimalSeparator);
       const bool wrap = text.find('\n') != std::string::npos;
       bool exponentForm = false;
@@ -142,9 +153,7 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
       } else if (const auto* textValue = std::get_if<TextValue>(&value)) {
         cell.value = Utf16FromUtf8(textValue->text);
       }
-      cell.xf = (wrap || exponentForm)
-                    ? workbook.AddCellFormat(BlockFormat(look, wrap, exponentForm))
-                    : plain;
+      cell.xf = formatOf(wrap, exponentForm);
     }
   }
   return workbook;

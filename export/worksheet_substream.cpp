@@ -73,12 +73,13 @@ void WriteColumnWidths(BiffStream& stream, const Worksheet& sheet) {
                     static_cast<std::uint16_t>(c.lastColumn), c.width, kDefaultCellXf, 0, 0});
 }
 
+// `data` is room for one record's data, reused from cell to cell.
 void WriteCells(BiffStream& stream, int rowIndex, const Row& row, const SharedStrings& strings,
-                const CellIndexes& indexes) {
+                const CellIndexes& indexes, Bytes& data) {
   const auto rw = static_cast<std::uint16_t>(rowIndex);
   for (auto it = row.cells.begin(); it != row.cells.end();) {
     const Cell& cell = it->second;
-    Bytes data;
+    data.clear();
     ByteWriter out(data);
     out.U16(rw);
     out.U16(static_cast<std::uint16_t>(it->first));
@@ -119,8 +120,9 @@ void WriteCells(BiffStream& stream, int rowIndex, const Row& row, const SharedSt
   }
 }
 
-void WriteRowRecord(BiffStream& stream, int rowIndex, const Row& row, std::uint16_t defaultHeight) {
-  Bytes data;
+void WriteRowRecord(BiffStream& stream, int rowIndex, const Row& row, std::uint16_t defaultHeight,
+                    Bytes& data) {
+  data.clear();
   ByteWriter out(data);
   out.U16(static_cast<std::uint16_t>(rowIndex));
   out.U16(row.cells.empty() ? 0 : static_cast<std::uint16_t>(row.cells.begin()->first));
@@ -146,20 +148,21 @@ void WriteRowRecord(BiffStream& stream, int rowIndex, const Row& row, std::uint1
 std::vector<std::size_t> WriteRowBlocks(BiffStream& stream, const Worksheet& sheet,
                                         const SharedStrings& strings, const CellIndexes& indexes) {
   std::vector<std::size_t> dbCells;
+  Bytes data;
   for (auto block = sheet.rows.begin(); block != sheet.rows.end();) {
     const int blockNumber = block->first / kRowsPerBlock;
     auto end = block;
     while (end != sheet.rows.end() && end->first / kRowsPerBlock == blockNumber) ++end;
     const std::size_t firstRow = stream.Position();
     for (auto r = block; r != end; ++r)
-      WriteRowRecord(stream, r->first, r->second, sheet.defaultRowHeightTwips);
+      WriteRowRecord(stream, r->first, r->second, sheet.defaultRowHeightTwips, data);
     std::vector<std::size_t> firstCells;
     for (auto r = block; r != end; ++r) {
       firstCells.push_back(stream.Position());
-      WriteCells(stream, r->first, r->second, strings, indexes);
+      WriteCells(stream, r->first, r->second, strings, indexes, data);
     }
     const std::size_t dbCell = stream.Position();
-    Bytes data;
+    data.clear();
     ByteWriter out(data);
     out.U32(static_cast<std::uint32_t>(dbCell - firstRow));
     std::size_t from = firstRow + kRecordHeaderSize + kRowDataSize;  // the second ROW record
