@@ -118,10 +118,9 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
   Worksheet& sheet = workbook.Sheets().front();
   ApplySheetSettings(sheet);
 
-  // Rows and cells go in in order, each at the end of its map.
+  sheet.rows.reserve(static_cast<std::size_t>(std::max(rows, 0)));
   for (int r = 1; r <= rows; ++r)
-    sheet.rows.emplace_hint(sheet.rows.end(), r - 1, Row{})->second.heightTwips =
-        RowHeightOfPixels(look.RowHeightPx(r));
+    sheet.rows[r - 1].heightTwips = RowHeightOfPixels(look.RowHeightPx(r));
   for (int c = 1; c <= cols; ++c) {
     const std::uint16_t width = ColumnWidthOfPixels(look.ColumnWidthPx(c));
     if (!sheet.columnWidths.empty() && sheet.columnWidths.back().width == width)
@@ -141,9 +140,10 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
   auto rowAt = sheet.rows.begin();
   for (int r = 1; r <= rows; ++r) {
     Row& row = (rowAt++)->second;
+    row.cells.reserve(static_cast<std::size_t>(std::max(cols, 0)));
     for (int c = 1; c <= cols; ++c) {
       const std::string& text = grid.GetCellEx(c, r);
-      Cell& cell = row.cells.emplace_hint(row.cells.end(), c - 1, Cell{})->second;
+      Cell& cell = row.cells[c - 1];
       const CellValue value = CellValueOfText(text, decimalSeparator);
       const bool wrap = text.find('\n') != std::string::npos;
       bool exponentForm = false;

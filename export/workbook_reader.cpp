@@ -31,6 +31,9 @@ class Failure {
 
 std::vector<BiffRecord> SplitRecords(std::span<const std::uint8_t> stream, const Failure& fail) {
   std::vector<BiffRecord> records;
+  // The smallest cell records take 14 bytes; room for that many spares the copying of a
+  // growing table of hundreds of thousands of records.
+  records.reserve(stream.size() / 14 + 16);
   std::size_t at = 0;
   while (at < stream.size()) {
     if (stream.size() - at < kRecordHeaderSize)

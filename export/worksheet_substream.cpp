@@ -73,16 +73,20 @@ void WriteColumnWidths(BiffStream& stream, const Worksheet& sheet) {
                     static_cast<std::uint16_t>(c.lastColumn), c.width, kDefaultCellXf, 0, 0});
 }
 
-// `data` is room for one record's data, reused from cell to cell.
+// The cell records go straight into the stream: each is far below a record's limit, and a
+// table's hundreds of thousands of cells are most of the time a save takes.
 void WriteCells(BiffStream& stream, int rowIndex, const Row& row, const SharedStrings& strings,
-                const CellIndexes& indexes, Bytes& data) {
+                const CellIndexes& indexes) {
   const auto rw = static_cast<std::uint16_t>(rowIndex);
+  ByteWriter out(stream.Data());
+  const auto start = [&](std::uint16_t id, std::size_t size, int column) {
+    out.U16(id);
+    out.U16(static_cast<std::uint16_t>(size));
+    out.U16(rw);
+    out.U16(static_cast<std::uint16_t>(column));
+  };
   for (auto it = row.cells.begin(); it != row.cells.end();) {
     const Cell& cell = it->second;
-    data.clear();
-    ByteWriter out(data);
-    out.U16(rw);
-    out.U16(static_cast<std::uint16_t>(it->first));
     if (std::holds_alternative<std::monostate>(cell.value)) {
       // A run of blank cells in adjacent columns goes into one MULBLANK.
       auto end = std::next(it);
@@ -93,28 +97,31 @@ void WriteCells(BiffStream& stream, int rowIndex, const Row& row, const SharedSt
         ++end;
       }
       if (last == it->first) {
+        start(kBlank, 6, it->first);
         out.U16(indexes.Xf(cell.xf));
-        stream.Write(kBlank, data);
       } else {
+        start(kMulBlank, 6 + 2 * static_cast<std::size_t>(last - it->first + 1), it->first);
         for (auto b = it; b != end; ++b) out.U16(indexes.Xf(b->second.xf));
         out.U16(static_cast<std::uint16_t>(last));
-        stream.Write(kMulBlank, data);
       }
       it = end;
       continue;
     }
-    out.U16(indexes.Xf(cell.xf));
+    const XfIndex xf = indexes.Xf(cell.xf);
     if (const double* number = std::get_if<double>(&cell.value)) {
       if (const auto rk = RkOf(*number)) {
+        start(kRk, 10, it->first);
+        out.U16(xf);
         out.U32(*rk);
-        stream.Write(kRk, data);
       } else {
+        start(kNumber, 14, it->first);
+        out.U16(xf);
         out.F64(*number);
-        stream.Write(kNumber, data);
       }
     } else {
+      start(kLabelSst, 10, it->first);
+      out.U16(xf);
       out.U32(indexes.firstString + strings.index.at(std::get<std::u16string>(cell.value)));
-      stream.Write(kLabelSst, data);
     }
     ++it;
   }
@@ -159,7 +166,7 @@ std::vector<std::size_t> WriteRowBlocks(BiffStream& stream, const Worksheet& she
     std::vector<std::size_t> firstCells;
     for (auto r = block; r != end; ++r) {
       firstCells.push_back(stream.Position());
-      WriteCells(stream, r->first, r->second, strings, indexes, data);
+      WriteCells(stream, r->first, r->second, strings, indexes);
     }
     const std::size_t dbCell = stream.Position();
     data.clear();

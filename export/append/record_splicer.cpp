@@ -19,16 +19,34 @@ Bytes RecordSplicer::Splice() {
   start.reserve(book_.stream.size() + book_.stream.size() / 8 + 64 * 1024);
   BiffStream out(std::move(start));
   newPosition_.assign(book_.records.size(), 0);
+  // Runs of records that stay as they are go over in one copy each.
+  std::size_t runFrom = 0;  // where in the old stream the records not copied yet start
+  const auto copyRunUpTo = [&](std::size_t upTo) {
+    out.Data().insert(out.Data().end(), book_.stream.begin() + static_cast<long>(runFrom),
+                      book_.stream.begin() + static_cast<long>(upTo));
+    runFrom = upTo;
+  };
+  // The changes in record order, met as the records go by.
+  auto replaced = replaced_.begin();
+  auto inserted = inserted_.begin();
   for (std::size_t i = 0; i < book_.records.size(); ++i) {
-    newPosition_[i] = out.Position();
-    const auto replaced = replaced_.find(i);
-    out.WriteUncut(book_.records[i].id, replaced == replaced_.end()
-                                            ? book_.records[i].data
-                                            : std::span<const std::uint8_t>(replaced->second));
-    const auto inserted = inserted_.find(i);
-    if (inserted == inserted_.end()) continue;
+    const BiffRecord& record = book_.records[i];
+    const std::size_t end = record.position + kRecordHeaderSize + record.data.size();
+    if (replaced != replaced_.end() && replaced->first == i) {
+      copyRunUpTo(record.position);
+      newPosition_[i] = out.Position();
+      out.WriteUncut(record.id, replaced->second);
+      runFrom = end;
+      ++replaced;
+    } else {
+      newPosition_[i] = out.Position() + (record.position - runFrom);
+    }
+    if (inserted == inserted_.end() || inserted->first != i) continue;
+    copyRunUpTo(end);
     for (const Writer& write : inserted->second) write(out);
+    ++inserted;
   }
+  copyRunUpTo(book_.stream.size());
   Bytes bytes = out.Take();
   for (const SheetEntry& entry : book_.sheetList)
     MoveField(bytes, entry.boundSheet, kBoundSheetPlyPos);
