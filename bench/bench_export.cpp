@@ -53,45 +53,34 @@ void BM_ExportIntoNewFile(benchmark::State& state) {
   }
 }
 
-// The same number of bytes as the export's file, written through std::ofstream.
-void BM_OfstreamSameBytes(benchmark::State& state) {
+void FlushToDisk(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// The same number of bytes as the export's file, written through std::ofstream; `flushed`:
+// and flushed to the disk, as a save flushes its file.
+void OfstreamSameBytes(benchmark::State& state, bool flushed) {
   const arvelle::StringGrid& grid = TableWithBolts(static_cast<int>(state.range(0)));
   const std::vector<std::uint8_t> bytes = arvelle::xls::XlsFileOfWorkbook(
       arvelle::xls::WorkbookOfTable(grid, arvelle::MainWindowGridLook(), "."));
-  const std::string path = BenchFile("ofstream");
+  const std::string path = BenchFile(flushed ? "ofstream_flushed" : "ofstream");
   for (auto _ : state) {
     {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(bytes.data()),
                 static_cast<std::streamsize>(bytes.size()));
     }
+    if (flushed) FlushToDisk(path);
     state.PauseTiming();
     state.SetBytesProcessed(state.bytes_processed() + static_cast<std::int64_t>(bytes.size()));
     std::filesystem::remove(path);
     state.ResumeTiming();
   }
 }
-
-// The same, flushed to the disk as a save flushes its file.
-void BM_OfstreamSameBytesFlushed(benchmark::State& state) {
-  const arvelle::StringGrid& grid = TableWithBolts(static_cast<int>(state.range(0)));
-  const std::vector<std::uint8_t> bytes = arvelle::xls::XlsFileOfWorkbook(
-      arvelle::xls::WorkbookOfTable(grid, arvelle::MainWindowGridLook(), "."));
-  const std::string path = BenchFile("ofstream_flushed");
-  for (auto _ : state) {
-    {
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(bytes.data()),
-                static_cast<std::streamsize>(bytes.size()));
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ::fsync(fd);
-    ::close(fd);
-    state.PauseTiming();
-    std::filesystem::remove(path);
-    state.ResumeTiming();
-  }
-}
+void BM_OfstreamSameBytes(benchmark::State& state) { OfstreamSameBytes(state, false); }
+void BM_OfstreamSameBytesFlushed(benchmark::State& state) { OfstreamSameBytes(state, true); }
 
 // A workbook of some 3 MB: the table of 28000 bolts, saved once.
 const std::string& ThreeMegabyteWorkbook() {
@@ -128,11 +117,7 @@ void CopyThreeMegabytes(benchmark::State& state, bool flushed) {
   for (auto _ : state) {
     std::filesystem::copy_file(ThreeMegabyteWorkbook(), path,
                                std::filesystem::copy_options::overwrite_existing);
-    if (flushed) {
-      const int fd = ::open(path.c_str(), O_RDONLY);
-      ::fsync(fd);
-      ::close(fd);
-    }
+    if (flushed) FlushToDisk(path);
   }
   std::filesystem::remove(path);
 }
