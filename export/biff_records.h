@@ -80,7 +80,6 @@ enum RecordId : std::uint16_t {
   // Read in workbooks of other programs, never written.
   kFilePass = 0x002F,      // encryption
   kWriteProtect = 0x0086,  // reserved for writing with a password
-  kMulRk = 0x00BD,         // 6 + 6 per cell
   kSupBook = 0x01AE,       // 4 + more
   kWebPub = 0x0801,
   kWOpt = 0x080B,
@@ -100,15 +99,9 @@ inline constexpr RecordId kRecordsAfterSharedStrings[] = {
     kExtSst, kWebPub, kWOpt,     kCrErr,       kBookExt,          kFeatHdr,
     kDConn,  kTheme,  kCompat12, kGuidTypeLib, kCompressPictures, kEof};
 
-// Cell records (BLANK, NUMBER, RK, LABELSST): rw (2), col (2), ixfe (2), then the value.
-inline constexpr std::size_t kCellXf = 4;
-// LABELSST: the cell, then isst (4), the index of its text in the shared string table.
-inline constexpr std::size_t kLabelSstString = 6;
-// MULBLANK: rw (2), colFirst (2), ixfe (2 per cell), colLast (2). MULRK: rw (2),
-// colFirst (2), per cell ixfe (2) and an RK value (4), colLast (2).
-inline constexpr std::size_t kMulCellsFirst = 4;
-inline constexpr std::size_t kMulBlankCellSize = 2;
-inline constexpr std::size_t kMulRkCellSize = 6;
+// Cell records (BLANK, NUMBER, RK, LABELSST): rw (2), col (2), ixfe (2), then the value;
+// LABELSST's is isst (4), the index of its text in the shared string table. MULBLANK: rw (2),
+// colFirst (2), ixfe (2 per cell), colLast (2).
 
 // BOF: vers (2), dt (2, the substream type), rupBuild (2), rupYear (2), bfh (4), sfo (4).
 inline constexpr std::size_t kBofVersion = 0;
@@ -208,9 +201,6 @@ inline constexpr std::size_t kMaxFontCount = 510;
 // that there is no font 4, so from the fifth record on the reference is one more.
 constexpr std::uint16_t FontReference(std::size_t index) {
   return static_cast<std::uint16_t>(index < 4 ? index : index + 1);
-}
-constexpr std::size_t FontIndex(std::uint16_t reference) {
-  return reference < 4 ? reference : reference - 1u;
 }
 
 // Built-in number formats referenced without a FORMAT record.

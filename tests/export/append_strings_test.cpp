@@ -9,6 +9,7 @@
 #include <set>
 
 #include "append_support.h"
+#include "export/biff_records.h"
 #include "record_walk.h"
 #include "sample_tables.h"
 #include "temp_folder.h"
@@ -16,7 +17,7 @@
 namespace arvelle::test {
 namespace {
 
-constexpr std::uint16_t kSstId = 0x00FC, kTabIdId = 0x013D, kBoundSheetId = 0x0085;
+using namespace xls::biff;
 
 // A seven-column, hundred-row results table whose data block starts with `texts` in row 1,
 // the rest of the block holding numbers in rows 2 and 3.
@@ -40,13 +41,13 @@ struct SharedStringCounts {
 
 SharedStringCounts CountsOf(const xls::Bytes& stream) {
   for (const Record& r : Records(stream))
-    if (r.id == kSstId) return {r.U32(0), r.U32(4)};
+    if (r.id == kSst) return {r.U32(0), r.U32(4)};
   throw std::runtime_error("no shared string table");
 }
 
 std::vector<std::uint16_t> TabIdsOf(const xls::Bytes& stream) {
   for (const Record& r : Records(stream))
-    if (r.id == kTabIdId) {
+    if (r.id == kTabId) {
       std::vector<std::uint16_t> ids;
       for (std::size_t at = 0; at + 2 <= r.data.size(); at += 2) ids.push_back(r.U16(at));
       return ids;
@@ -99,7 +100,7 @@ TEST_F(WorkbookWithOwnStrings, SharedStringCountsGrowByTheAddedTexts) {
 TEST_F(WorkbookWithOwnStrings, TabIdsLieInTheirRangeAndTheNewOneCountsFromOne) {
   const std::vector<std::uint16_t> ids = TabIdsOf(after);
   const auto sheets =
-      std::ranges::count_if(Records(after), [](const Record& r) { return r.id == kBoundSheetId; });
+      std::ranges::count_if(Records(after), [](const Record& r) { return r.id == kBoundSheet; });
   ASSERT_EQ(static_cast<long>(ids.size()), sheets);
   for (std::uint16_t id : ids) {
     EXPECT_GE(id, 1) << "TABID";
@@ -119,7 +120,7 @@ TEST(TabId, OfAnAddedSheetIsTheSmallestFreeIdFromOne) {
   xls::CompoundDocument document = xls::ReadCompoundDocument(FileBytes(path));
   xls::Bytes& stream = document.FindRootStream("Workbook")->data;
   for (const Record& r : Records(stream))
-    if (r.id == kTabIdId) xls::PatchU16(stream, r.position + 4, 2);
+    if (r.id == kTabId) xls::PatchU16(stream, r.position + 4, 2);
   WriteBytes(path, xls::WriteCompoundDocument(document));
   ExportSample(TableWithTexts("added", kAddedTexts), path);
   EXPECT_EQ(TabIdsOf(WorkbookStreamOf(FileBytes(path))), (std::vector<std::uint16_t>{2, 1}));
