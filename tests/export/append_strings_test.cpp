@@ -25,9 +25,11 @@ SampleTable TableWithTexts(const std::string& name, const std::vector<std::strin
   SampleTable table{name, StringGrid(7, 100), MainWindowGridLook(), u'.'};
   for (std::size_t c = 0; c < texts.size(); ++c)
     table.grid.SetCellEx(static_cast<int>(c) + 1, 1, texts[c]);
+  const char* const numbers[] = {"1060.66", "-2121.32", "0", "12.5", "3000", "-0.01"};
+  const char* const exponents[] = {"1.5E16", "-1.5E-7", "2E20", "-3.25e-5", "1e100", "7E-300"};
   for (int c = 1; c <= 6; ++c) {
-    table.grid.SetCellEx(c, 2, std::to_string(c * 1060) + ".66");
-    table.grid.SetCellEx(c, 3, "-" + std::to_string(c) + ".5E-7");
+    table.grid.SetCellEx(c, 2, numbers[c - 1]);
+    table.grid.SetCellEx(c, 3, exponents[c - 1]);
   }
   return table;
 }
