@@ -7,7 +7,7 @@
 #include "core/error_report.h"
 #include "core/format_settings.h"
 
-namespace arvelle::shell {
+namespace arvelle {
 
 QString ApplicationTitle(const QString& executablePath) {
   const QString fileName = QFileInfo(executablePath).fileName();
@@ -44,4 +44,4 @@ bool Application::event(QEvent* event) {
 
 void LoadFormatSettings() { FormatSettings = FormatSettingsFromUserLocale(); }
 
-}  // namespace arvelle::shell
+}  // namespace arvelle

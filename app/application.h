@@ -9,13 +9,13 @@
 
 #include "ui/main/error_report.h"
 
-namespace arvelle::shell {
+namespace arvelle {
 
 // The executable's file name without its folder, cut at its first ".", with every
 // character after the first in lower case: "/opt/PlateTool.Setup.exe" gives "Platetool".
 QString ApplicationTitle(const QString& executablePath);
 
-class Application final : public QApplication, public ui::ErrorReport {
+class Application final : public QApplication, public ErrorReport {
   Q_OBJECT
 
  public:
@@ -37,4 +37,4 @@ class Application final : public QApplication, public ui::ErrorReport {
 // The number format settings of the user's locale, for every number shown and read.
 void LoadFormatSettings();
 
-}  // namespace arvelle::shell
+}  // namespace arvelle

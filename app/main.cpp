@@ -2,9 +2,11 @@
 // message loop and ends with exit code 0 whatever happened.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "app/application.h"
+#include "arvelle/version.h"
 #include "ui/about/about_form.h"
 #include "ui/main/fonts.h"
 #include "ui/main/main_window.h"
@@ -23,28 +25,35 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The one command line the program answers, before anything needs a display, so that
+  // packaging scripts and users can ask it on a text console.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s\n", arvelle::kVersionText);
+    return 0;
+  }
+
   // Without a display Qt would abort with a message about its platform plugin.
   if (!HasDisplay()) {
     std::fprintf(stderr, "Arvelle needs a display; run it under Xvfb: xvfb-run -a %s\n", argv[0]);
     return 0;
   }
 
-  arvelle::shell::Application application(argc, argv);
+  arvelle::Application application(argc, argv);
   try {
     // Every number text depends on the decimal separator, so it is settled first.
-    arvelle::shell::LoadFormatSettings();
-    arvelle::ui::InstallFonts();
+    arvelle::LoadFormatSettings();
+    arvelle::InstallFonts();
 
     // The splash screen is a component of the main window: it shows itself once the
     // window's controls exist, before FormCreate, and closes itself after its time-out.
-    arvelle::ui::TForm1 Form1([](arvelle::ui::TForm1& form) {
-      auto* splash = new TAdvSmoothSplashScreen(&form);
+    arvelle::TForm1 Form1([](arvelle::TForm1& form) {
+      auto* splash = new arvelle::TAdvSmoothSplashScreen(&form);
       splash->setObjectName(QStringLiteral("AdvSmoothSplashScreen1"));
       splash->AutoShow();
     });
 
     // Hidden until "About"; it lives as long as the program.
-    TAboutForm AboutForm(&Form1);
+    arvelle::TAboutForm AboutForm(&Form1);
     Form1.SetAboutHandler([&AboutForm] { AboutForm.ShowModal(); });
 
     Form1.show();

@@ -1,16 +1,19 @@
-// Number texts beside std::to_chars / std::from_chars on the same values, and the
-// whole "Calculations" command for growing numbers of bolts.
+// Number texts beside std::to_chars / std::from_chars on the same values, our sine and
+// cosine beside the FPU's fsin / fcos, and the whole "Calculations" command for growing
+// numbers of bolts.
 //   targets: NumberToCellText at least half the throughput of shortest to_chars,
 //            CellTextToNumber at least half that of from_chars,
 //            99 bolts under 100 us, 65536 bolts under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/calculation.h"
+#include "core/extended.h"
 #include "core/number_text.h"
 
 namespace {
@@ -81,6 +84,58 @@ void BM_FromChars(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FromChars);
+
+// Angles as the calculation meets them (hundredths of a degree within a turn, in radians)
+// and arguments spread over every exponent up to 2^53, where the reduction does most work.
+const std::vector<double>& TrigArguments(bool large) {
+  static const auto make = [](bool large) {
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<int> hundredths(0, 36000);
+    std::uniform_int_distribution<int> exponent(0, 52);
+    std::uniform_real_distribution<double> significand(1.0, 2.0);
+    std::vector<double> v(4096);
+    for (double& x : v)
+      x = large ? std::ldexp(significand(random), exponent(random))
+                : hundredths(random) / 100.0 * 3.141592653 / 180.0;
+    return v;
+  };
+  static const std::vector<double> calculation = make(false), large_arguments = make(true);
+  return large ? large_arguments : calculation;
+}
+
+template <typename Function>
+void RunTrig(benchmark::State& state, Function function) {
+  const auto& arguments = TrigArguments(state.range(0) != 0);
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(function(arguments[i++ & 4095]));
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Argument 0: the calculation's angles; 1: arguments up to 2^53.
+void BM_Sin(benchmark::State& state) { RunTrig(state, arvelle::Sin); }
+void BM_Cos(benchmark::State& state) { RunTrig(state, arvelle::Cos); }
+BENCHMARK(BM_Sin)->Arg(0)->Arg(1);
+BENCHMARK(BM_Cos)->Arg(0)->Arg(1);
+
+#if defined(__x86_64__) || defined(__i386__)
+// The FPU's instructions, which the program used before it had its own sine and cosine.
+long double FpuSin(double x) {
+  long double result = x;
+  __asm__("fsin" : "+t"(result));
+  return result;
+}
+
+long double FpuCos(double x) {
+  long double result = x;
+  __asm__("fcos" : "+t"(result));
+  return result;
+}
+
+void BM_FpuSin(benchmark::State& state) { RunTrig(state, FpuSin); }
+void BM_FpuCos(benchmark::State& state) { RunTrig(state, FpuCos); }
+BENCHMARK(BM_FpuSin)->Arg(0)->Arg(1);
+BENCHMARK(BM_FpuCos)->Arg(0)->Arg(1);
+#endif
 
 void BM_Calculations(benchmark::State& state) {
   arvelle::PitchCircleModel model;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/calculation.h"
+#include "export/cfb/compound_document.h"
 #include "export/table_export.h"
 #include "export/xls_export.h"
 
@@ -134,6 +135,36 @@ void BM_BuildFileBytes(benchmark::State& state) {
   }
 }
 
+// The compound document alone: a Workbook stream of `range(0)` bytes beside the two property
+// streams, as "Save" lays it out, written and read back.
+arvelle::xls::CompoundDocument DocumentWithWorkbookOf(std::size_t bytes) {
+  arvelle::xls::CompoundDocument document;
+  document.children = {
+      {"Workbook", false, {}, arvelle::xls::Bytes(bytes, 0x5A), {}},
+      {"\x05SummaryInformation", false, {}, arvelle::xls::Bytes(72, 1), {}},
+      {"\x05DocumentSummaryInformation", false, {}, arvelle::xls::Bytes(72, 2), {}}};
+  return document;
+}
+
+void BM_WriteCompoundDocument(benchmark::State& state) {
+  const auto document = DocumentWithWorkbookOf(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    auto bytes = arvelle::xls::WriteCompoundDocument(document);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ReadCompoundDocument(benchmark::State& state) {
+  const auto file = arvelle::xls::WriteCompoundDocument(
+      DocumentWithWorkbookOf(static_cast<std::size_t>(state.range(0))));
+  for (auto _ : state) {
+    auto document = arvelle::xls::ReadCompoundDocument(file);
+    benchmark::DoNotOptimize(document.children.data());
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_ExportIntoNewFile)->Arg(4)->Arg(99)->Arg(65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OfstreamSameBytes)->Arg(4)->Arg(99)->Arg(65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OfstreamSameBytesFlushed)->Arg(4)->Arg(99)->Arg(65536)->Unit(benchmark::kMillisecond);
@@ -141,5 +172,7 @@ BENCHMARK(BM_BuildFileBytes)->Arg(4)->Arg(99)->Arg(65536)->Unit(benchmark::kMill
 BENCHMARK(BM_AppendToThreeMegabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyThreeMegabytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyThreeMegabytesFlushed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCompoundDocument)->Arg(6159)->Arg(6972899)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCompoundDocument)->Arg(6159)->Arg(6972899)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,5 +7,7 @@ function(arvelle_strict_warnings target)
   endif()
 endfunction()
 
-# Location of the shared fixtures and validators, checked out beside the project.
-get_filename_component(ARVELLE_SHARED_DIR "${PROJECT_SOURCE_DIR}/../shared" ABSOLUTE)
+# The workshop's shared fixtures and validators, when there is such a folder (CI passes
+# ../shared). Empty: the tests use only what the repository holds.
+set(ARVELLE_SHARED_DIR "" CACHE PATH
+    "Folder with the shared validators/ and fixtures/ for extra checks (empty: none)")

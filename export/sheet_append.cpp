@@ -8,7 +8,7 @@
 #include "export/append/record_splicer.h"
 #include "export/append/string_merge.h"
 #include "export/biff_records.h"
-#include "export/compound_reader.h"
+#include "export/cfb/compound_document.h"
 #include "export/messages.h"
 #include "export/property_sets.h"
 #include "export/shared_strings.h"

@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "export/biff_records.h"
 #include "export/cell_value.h"
-#include "export/compound_file.h"
+#include "export/cfb/compound_document.h"
 #include "export/palette.h"
 #include "export/property_sets.h"
 #include "export/workbook_stream.h"

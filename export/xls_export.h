@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/grid_look.h"
 #include "core/string_grid.h"
 
 namespace arvelle {
@@ -20,14 +21,14 @@ enum class GridVerticalAlign { Top, Centre, Bottom };
 struct GridLook {
   // Per grid column, from column 0; a column past the end has defaultColumnWidthPx.
   std::vector<int> columnWidthsPx;
-  int defaultColumnWidthPx = 80;
+  int defaultColumnWidthPx = kGridColumnWidthPx;
   // Per grid row, from row 0; a row past the end has defaultRowHeightPx.
   std::vector<int> rowHeightsPx;
-  int defaultRowHeightPx = 22;
+  int defaultRowHeightPx = kGridRowHeightPx;
 
-  std::string fontName = "Tahoma";  // UTF-8
-  int fontHeightPx = 11;
-  int fontPixelsPerInch = 96;
+  std::string fontName = kGridFontName;  // UTF-8
+  int fontHeightPx = kGridFontHeightPx;
+  int fontPixelsPerInch = kGridPixelsPerInch;
   bool bold = false;
   bool italic = false;
   bool underline = false;
@@ -42,8 +43,8 @@ struct GridLook {
   int RowHeightPx(int row) const;
 };
 
-// The main window's look of the results table: 80-pixel columns, 22-pixel rows, "Tahoma"
-// 11 px at 96 pixels per inch, black text on white, left and top aligned.
+// The main window's look of the results table (core/grid_look.h): its column width, row
+// height and cell font, black text on white, left and top aligned.
 GridLook MainWindowGridLook();
 
 // How to write into an existing sheet that bears the sheet name: Clear empties it first.

@@ -9,8 +9,7 @@
 
 #include "core/errors.h"
 #include "core/string_grid.h"
-#include "export/compound_file.h"
-#include "export/compound_reader.h"
+#include "export/cfb/compound_document.h"
 #include "export/sheet_append.h"
 #include "export/table_export.h"
 

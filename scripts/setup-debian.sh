@@ -8,15 +8,22 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   # the desktop program
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+  # the About window writes its own title-bar hints under X11
+  libxcb1-dev
   fonts-wine fonts-dejavu-core fonts-liberation xvfb xauth
-  # the workbook container
-  libgsf-1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the reference values of the sine and cosine tests
+  libmpfr-dev
   # a decimal-comma locale for the separator tests
   locales
-  # independent readers that check the workbooks we write
-  python3-xlrd python3-olefile libapache-poi-java
+  # independent readers that check the workbooks we write (the POI check runs as a Java
+  # source file, which needs the JDK's compiler)
+  python3-xlrd python3-olefile libapache-poi-java openjdk-17-jdk-headless
+  # the icon's PNGs, the Debian package and its checks
+  librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
+  # scripts/make-screenshot.sh: real input and a window grab under Xvfb
+  xdotool imagemagick
 )
 
 missing=()

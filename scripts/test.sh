@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine, builds Arvelle and runs every test:
-#   1. GCC, warnings as errors: every test, the benchmarks built.
+#   1. GCC at Release (-O3), warnings as errors: every test, the benchmarks built.
 #   2. Clang with AddressSanitizer and UndefinedBehaviorSanitizer (no recovery): every test.
 #   3. The libFuzzer targets (Clang, sanitizers): each fuzzes for a while, then the saved
 #      corpus of past failures is replayed.
+# ARVELLE_SHARED_DIR (environment): a folder with the workshop's shared validators/ and
+# fixtures/; when set, their extra checks run too. Unset, nothing outside the repository is used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${ARVELLE_JOBS:-$(nproc)}
+shared=${ARVELLE_SHARED_DIR:-}
 
 bash scripts/setup-debian.sh
 
@@ -18,12 +21,13 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 step() { printf '\n==== %s ====\n' "$*"; }
 
-step "GCC build, warnings as errors"
-cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DARVELLE_WERROR=ON -DARVELLE_BUILD_BENCH=ON
+step "GCC Release build, warnings as errors"
+cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release \
+  -DARVELLE_WERROR=ON -DARVELLE_BUILD_BENCH=ON -DARVELLE_SHARED_DIR="$shared"
 ninja -C build/gcc -j "$jobs"
 step "GCC tests"
 ctest --test-dir build/gcc --output-on-failure -j "$jobs"
+bash scripts/test-package.sh build/gcc
 
 step "Clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/clang-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
@@ -34,7 +38,8 @@ ctest --test-dir build/clang-asan --output-on-failure -j "$jobs"
 
 step "Fuzz targets"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DARVELLE_WERROR=ON -DARVELLE_SANITIZE=ON -DARVELLE_BUILD_FUZZ=ON -DARVELLE_BUILD_GUI=OFF
+  -DARVELLE_WERROR=ON -DARVELLE_SANITIZE=ON -DARVELLE_BUILD_FUZZ=ON -DARVELLE_BUILD_GUI=OFF \
+  -DARVELLE_SHARED_DIR="$shared"
 ninja -C build/fuzz -j "$jobs"
 # name:seconds; each fuzzes from a scratch copy of its corpus so the repository stays as it is
 for target in cell_text_to_number:20 number_to_cell_text:20 workbook_append:60; do
@@ -43,7 +48,10 @@ for target in cell_text_to_number:20 number_to_cell_text:20 workbook_append:60; 
   scratch=$(mktemp -d)
   cp -r "fuzz/corpus/$name/." "$scratch/"
   # Real workbooks from other programs seed the workbook reader.
-  if [ "$name" = workbook_append ]; then cp ../shared/fixtures/xls/*.xls "$scratch/"; fi
+  if [ "$name" = workbook_append ]; then
+    cp tests/data/xls/*.xls "$scratch/"
+    if [ -n "$shared" ]; then cp "$shared"/fixtures/xls/*.xls "$scratch/"; fi
+  fi
   step "fuzz_$name for ${seconds}s"
   build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="build/fuzz/crash-$name-" "$scratch"

@@ -8,10 +8,15 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "failure_message.h"
 #include "separator_guard.h"
 
 namespace arvelle {
 namespace {
+
+// The cases below assign std::string values: assigning the literals themselves, GCC 12 at -O3
+// warns of an overlapping memcpy inside std::string that cannot happen (-Wrestrict).
+using namespace std::string_literals;
 
 using Rows = std::vector<std::vector<std::string>>;
 const std::vector<std::string> kHeader = {"Bolts", "Angle", "X Axis", "Y Axis",
@@ -117,19 +122,18 @@ TEST_P(CalculationStopTest, LeavesTheStateOfTheStep) {
   model.FormCreate();
   model.BitBtn2Click();  // an earlier run whose sums and summaries may stay
   c.inputs(model.inputs);
-  std::string message;
-  try {
-    model.BitBtn2Click();
-  } catch (const Exception& e) {
-    message = e.Message();
-  }
-  EXPECT_EQ(message, c.message);
+  EXPECT_EQ(test::FailureMessage([&] { model.BitBtn2Click(); }), c.message);
   EXPECT_EQ(TableRows(model.AdvStringGrid1), c.table);
   EXPECT_EQ(SumRow(model), c.sums);
   EXPECT_EQ(model.Edit1, c.edit1);
   EXPECT_EQ(model.Edit2, c.edit2);
   EXPECT_EQ(model.Series1.Points().size(), c.chartPoints);
 }
+
+// The inputs are given as std::string literals: assigning a short C string there makes
+// GCC 12 at -O3 warn (-Wrestrict) about the memcpy inside std::string::assign, a false
+// positive of that compiler (its bug 105329).
+using namespace std::string_literals;
 
 const std::vector<std::string> kDefaultSums = {"", "", "", "", "4500000", "4500000", ""};
 const std::vector<std::string> kZeroSums = {"", "", "", "", "0", "0", ""};
@@ -138,37 +142,37 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, CalculationStopTest,
     testing::Values(
         StopCase{"one_bolt",
-                 [](InputTexts& in) { in.n_Edit = "1"; },
+                 [](InputTexts& in) { in.n_Edit = "1"s; },
                  Rows{kHeader, {"0", "0", "0", "1500", "0", "2250000", ""}},
                  {"", "", "", "", "0", "2250000", ""},
                  "90",
                  "2356.19",
                  1,
                  "Invalid floating point operation"},
-        StopCase{"no_bolts", [](InputTexts& in) { in.n_Edit = "0"; }, Rows{kHeader}, kDefaultSums,
+        StopCase{"no_bolts", [](InputTexts& in) { in.n_Edit = "0"s; }, Rows{kHeader}, kDefaultSums,
                  "90", "2356.19", 0, "Floating point division by zero"},
-        StopCase{"negative_bolts", [](InputTexts& in) { in.n_Edit = "-4"; }, Rows{kHeader},
+        StopCase{"negative_bolts", [](InputTexts& in) { in.n_Edit = "-4"s; }, Rows{kHeader},
                  kZeroSums, "-90", "-2356.19", 0, ""},
-        StopCase{"half_a_bolt", [](InputTexts& in) { in.n_Edit = "0.5"; }, Rows{kHeader}, kZeroSums,
-                 "720", "18849.56", 0, ""},
-        StopCase{"start_angle_abc", [](InputTexts& in) { in.alpha_Edit = "abc"; }, Rows{kHeader},
+        StopCase{"half_a_bolt", [](InputTexts& in) { in.n_Edit = "0.5"s; }, Rows{kHeader},
+                 kZeroSums, "720", "18849.56", 0, ""},
+        StopCase{"start_angle_abc", [](InputTexts& in) { in.alpha_Edit = "abc"s; }, Rows{kHeader},
                  kDefaultSums, "90", "2356.19", 0, "'abc' is not a valid floating point value"},
         StopCase{"first_bad_field_in_reading_order",
                  [](InputTexts& in) {
-                   in.alpha_Edit = "abc";
-                   in.Mx_Edit = "x";
+                   in.alpha_Edit = "abc"s;
+                   in.Mx_Edit = "x"s;
                  },
                  Rows{kHeader}, kDefaultSums, "90", "2356.19", 0,
                  "'x' is not a valid floating point value"},
-        StopCase{"huge_diameter", [](InputTexts& in) { in.D_Edit = "1e155"; },
+        StopCase{"huge_diameter", [](InputTexts& in) { in.D_Edit = "1e155"s; },
                  Rows{kHeader, {"0", "0", "0", "5E154", "0", "", ""}}, kDefaultSums, "90",
                  "2356.19", 0, "Floating point overflow"},
-        StopCase{"diameter_beyond_double", [](InputTexts& in) { in.D_Edit = "1e400"; },
+        StopCase{"diameter_beyond_double", [](InputTexts& in) { in.D_Edit = "1e400"s; },
                  Rows{kHeader}, kDefaultSums, "90", "2356.19", 0, "Floating point overflow"},
         StopCase{"two_bolts_at_90_and_270",
                  [](InputTexts& in) {
-                   in.n_Edit = "2";
-                   in.alpha_Edit = "90";
+                   in.n_Edit = "2"s;
+                   in.alpha_Edit = "90"s;
                  },
                  Rows{kHeader,
                       {"0", "90", "1500", "0", "2250000", "0", ""},
@@ -181,15 +185,15 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{
             "zero_diameter",
             [](InputTexts& in) {
-              in.D_Edit = "0";
-              in.n_Edit = "2";
+              in.D_Edit = "0"s;
+              in.n_Edit = "2"s;
             },
             Rows{kHeader, {"0", "0", "0", "0", "0", "0", ""}, {"1", "180", "0", "0", "0", "0", ""}},
             kZeroSums, "90", "2356.19", 2, "Invalid floating point operation"},
         StopCase{"squares_rounding_to_zero_under_a_nonzero_coordinate",
                  [](InputTexts& in) {
-                   in.D_Edit = "0.02";
-                   in.alpha_Edit = "90";
+                   in.D_Edit = "0.02"s;
+                   in.alpha_Edit = "90"s;
                  },
                  Rows{kHeader,
                       {"0", "90", "0.01", "0", "0", "0", ""},
@@ -197,9 +201,20 @@ INSTANTIATE_TEST_SUITE_P(
                       {"2", "270", "-0.01", "0", "0", "0", ""},
                       {"3", "360", "0", "0.01", "0", "0", ""}},
                  kZeroSums, "90", "2356.19", 4, "Floating point division by zero"},
-        StopCase{"too_many_bolts", [](InputTexts& in) { in.n_Edit = "65537"; }, Rows{kHeader},
+        StopCase{"too_many_bolts", [](InputTexts& in) { in.n_Edit = "65537"s; }, Rows{kHeader},
                  kDefaultSums, "90", "2356.19", 0, "The number of bolts must not exceed 65536"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The bound on the number of bolts is checked once every field has been read.
+INSTANTIATE_TEST_SUITE_P(BoltLimit, CalculationStopTest,
+                         testing::Values(StopCase{"too_many_bolts_and_a_bad_start_angle",
+                                                  [](InputTexts& in) {
+                                                    in.n_Edit = "65537"s;
+                                                    in.alpha_Edit = "abc"s;
+                                                  },
+                                                  Rows{kHeader}, kDefaultSums, "90", "2356.19", 0,
+                                                  "'abc' is not a valid floating point value"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CalculationTest, FractionalBoltCountLaysOutWholeBolts) {
   model.inputs.n_Edit = "4.5";
@@ -246,6 +261,42 @@ TEST_F(CalculationTest, StartAngleKeepsAllItsDigits) {
   model.BitBtn2Click();
   EXPECT_EQ(model.AdvStringGrid1.GetCellEx(1, 1), "12.345678");
   EXPECT_EQ(model.AdvStringGrid1.GetCellEx(1, 2), "102.345678");
+}
+
+TEST_F(CalculationTest, EachAngleIsThePreviousTextReadBackPlusTheStep) {
+  // Fifteen digits of start angle: from 132.3456789012345 on the sum needs a 16th digit, so
+  // the text read back differs from alpha + (i - 1) s ("132.345678901234" for bolt 2).
+  model.inputs.alpha_Edit = "12.3456789012345";
+  model.inputs.n_Edit = "6";
+  model.BitBtn2Click();
+  std::vector<std::string> angles;
+  for (int r = 1; r <= 6; ++r) angles.push_back(model.AdvStringGrid1.GetCellEx(1, r));
+  EXPECT_EQ(angles,
+            (std::vector<std::string>{"12.3456789012345", "72.3456789012345", "132.345678901235",
+                                      "192.345678901235", "252.345678901235", "312.345678901235"}));
+}
+
+TEST_F(CalculationTest, MomentTermsAreDividedByTheSumBeforeTheUnitFactor) {
+  // Bolt 12 lies at (274.71, -274.71): its two moment terms cancel exactly, leaving the tie
+  // -10.625 give or take the rounding of (Mx x) / sum X^2 x 1000, which decides -10.62;
+  // (Mx x) x 1000 / sum X^2 would give -10.63.
+  model.inputs.D_Edit = "777";
+  model.inputs.n_Edit = "32";
+  model.BitBtn2Click();
+  EXPECT_EQ(model.AdvStringGrid1.GetCellEx(2, 13), "274.71");
+  EXPECT_EQ(model.AdvStringGrid1.GetCellEx(3, 13), "-274.71");
+  EXPECT_EQ(SumRow(model)[4], "2414944.42");
+  EXPECT_EQ(SumRow(model)[5], "2414944.42");
+  std::vector<std::string> forces;
+  for (int r = 1; r <= 32; ++r) forces.push_back(model.AdvStringGrid1.GetCellEx(6, r));
+  EXPECT_EQ(forces,
+            (std::vector<std::string>{
+                "-31.54", "-35.22", "-37.95", "-39.63", "-40.2",  "-39.63", "-37.95", "-35.22",
+                "-31.54", "-27.06", "-21.94", "-16.4",  "-10.62", "-4.85",  "0.69",   "5.81",
+                "10.29",  "13.97",  "16.7",   "18.38",  "18.95",  "18.38",  "16.7",   "13.97",
+                "10.29",  "5.81",   "0.69",   "-4.85",  "-10.62", "-16.4",  "-21.94", "-27.06"}));
+  EXPECT_EQ(model.Edit1, "11.25");
+  EXPECT_EQ(model.Edit2, "76.28");
 }
 
 TEST_F(CalculationTest, RunningTwiceGivesTheSameResult) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "core/errors.h"
+#include "core/number_text.h"
+#include "failure_message.h"
 
 namespace arvelle {
 namespace {
@@ -44,6 +48,52 @@ TEST(ExtendedFaults, OverflowOfTheExtendedRangeAndOfADoubleStore) {
     EXPECT_EQ(e.Message(), "Floating point overflow");
   }
 }
+
+// Every operation of the calculation's expressions, at the edge of its fault.
+struct FaultCase {
+  const char* name;
+  std::function<void()> operation;
+  const char* message;  // "" when the operation passes
+};
+
+class ExtendedFaultTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(ExtendedFaultTest, RaisesItsFaultBeforeAnythingIsStored) {
+  EXPECT_EQ(test::FailureMessage(GetParam().operation), GetParam().message);
+}
+
+// 10^4932 lies just below the extended format's largest value, about 1.19e4932.
+Extended Huge() { return CellTextToNumber("1e4932"); }
+const double kMaxDouble = std::numeric_limits<double>::max();
+// DBL_MAX has an odd significand, so DBL_MAX + 2^970, exactly half way to 2^1024, rounds up.
+const double kHalfUlpOfMaxDouble = std::ldexp(1.0, 970);
+
+constexpr const char* kOverflow = "Floating point overflow";
+constexpr const char* kZeroDivide = "Floating point division by zero";
+constexpr const char* kInvalidOp = "Invalid floating point operation";
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, ExtendedFaultTest,
+    testing::Values(
+        FaultCase{"sum_beyond_the_range", [] { return Huge() + Huge(); }, kOverflow},
+        FaultCase{"sum_within_the_range", [] { return Huge() + -Huge(); }, ""},
+        FaultCase{"difference_beyond_the_range", [] { return Huge() - -Huge(); }, kOverflow},
+        FaultCase{"difference_within_the_range", [] { return Huge() - Huge(); }, ""},
+        FaultCase{"product_beyond_the_range", [] { return Huge() * 10.0; }, kOverflow},
+        FaultCase{"product_within_the_range", [] { return Huge() * 0.1; }, ""},
+        FaultCase{"quotient_beyond_the_range", [] { return Huge() / 0.1; }, kOverflow},
+        FaultCase{"quotient_within_the_range", [] { return Huge() / 10.0; }, ""},
+        FaultCase{"non_zero_by_zero", [] { return Extended(360.0) / 0.0; }, kZeroDivide},
+        FaultCase{"negative_by_negative_zero", [] { return Extended(-1.0) / -0.0; }, kZeroDivide},
+        FaultCase{"zero_by_zero", [] { return Extended(0.0) / 0.0; }, kInvalidOp},
+        FaultCase{"store_of_a_value_beyond_the_largest_double",
+                  [] { return (Extended(kMaxDouble) * 2.0).ToDouble(); }, kOverflow},
+        FaultCase{"store_of_the_tie_above_the_largest_double",
+                  [] { return (Extended(kMaxDouble) + kHalfUlpOfMaxDouble).ToDouble(); },
+                  kOverflow},
+        FaultCase{"store_rounding_down_to_the_largest_double",
+                  [] { return (Extended(kMaxDouble) + kHalfUlpOfMaxDouble / 2).ToDouble(); }, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExtendedFaults, UnderflowAndNaNPassSilently) {
   EXPECT_EQ((Extended(1e-300) * 1e-300).ToDouble(), 0.0);

@@ -61,8 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"negative_zero", -0.0, "0"}, TextCase{"positive_zero", 0.0, "0"},
         TextCase{"exact_half_at_16th_digit", 44856798271742.25, "44856798271742.3"},
         TextCase{"negative", -128.33, "-128.33"},
-        TextCase{"carry_out_of_first_digit", 9999999999999999.0, "1E16"},
-        TextCase{"carry_into_integer", 0.99999999999999999, "1"},
+        // Fifteen nines and a 16th digit of 5 or more: the carry runs out of the first digit
+        // and must raise the exponent, whichever layout the value had before.
+        TextCase{"carry_out_of_first_digit", 1e15 - 0.5, "1E15"},  // 999999999999999.5, exact
+        TextCase{"carry_into_integer", std::nextafter(1.0, 0.0), "1"},
+        TextCase{"carry_into_a_third_integer_digit", std::nextafter(100.0, 0.0), "100"},
+        TextCase{"carry_into_a_sixth_integer_digit", std::nextafter(1e5, 0.0), "100000"},
+        TextCase{"carry_out_of_the_exponent_form", std::nextafter(0.0001, 0.0), "0.0001"},
         TextCase{"largest_double", std::numeric_limits<double>::max(), "1.79769313486232E308"},
         TextCase{"smallest_subnormal", std::numeric_limits<double>::denorm_min(),
                  "4.94065645841247E-324"},
@@ -83,6 +88,16 @@ TEST(NumberToCellTextSeparator, NonAsciiSeparatorIsWrittenAsUtf8) {
   SeparatorGuard arabic(u'\u066B');
   EXPECT_EQ(NumberToCellText(2.5), "2\u066B5");
   EXPECT_DOUBLE_EQ(static_cast<double>(CellTextToNumber("2\u066B5").Value()), 2.5);
+}
+
+TEST(NumberToCellTextSeparator, SeparatorAboveAsciiBelow256IsTwoBytesOfUtf8) {
+  // U+00B7 fits one byte, but a text holding that raw byte would not be UTF-8: it is written
+  // as the two bytes C2 B7, as the literals here hold it.
+  SeparatorGuard middleDot(u'\u00B7');
+  EXPECT_EQ(NumberToCellText(2.5), "2\u00B75");
+  EXPECT_EQ(NumberToCellText(-0.00000015), "-1\u00B75E-7");
+  EXPECT_EQ(CellTextToNumber("2\u00B75").ToDouble(), 2.5);
+  EXPECT_THROW(CellTextToNumber(std::string{'2', '\xB7', '5'}), EConvertError);
 }
 
 // Splits a text of either form into its significant digits and decimal exponent, so
@@ -294,6 +309,17 @@ TEST(CellTextToNumberRounding, LongMantissasAndLargeExponentsStayInRange) {
   EXPECT_THROW(CellTextToNumber("1" + std::string(6000, '0') + "e-6000"), EConvertError);
   // Below 10^-5119 the value is 0 without any division.
   EXPECT_EQ(CellTextToNumber("0." + std::string(6000, '0') + "1").Value(), 0.0L);
+}
+
+TEST(CellTextToNumberRounding, ScalesDownTo10ToTheMinus5119AndNoFurther) {
+  // 10^-5119 takes the last of the powers 10^(512 k); from 10^-5120 on the value is 0.
+  EXPECT_EQ(CellTextToNumber("0." + std::string(5118, '0') + "1").ToDouble(), 0.0);
+  EXPECT_EQ(CellTextToNumber("0." + std::string(5119, '0') + "1").ToDouble(), 0.0);
+  // The cut is made on the scale, not on the value: 10^-219, written as a mantissa of
+  // 10^4900 and the scale -5119, is read, and with one more zero (scale -5120) it is 0.
+  const std::string mantissa = "1" + std::string(4780, '0') + "." + std::string(120, '0');
+  EXPECT_EQ(CellTextToNumber(mantissa + "e-4999").ToDouble(), 1e-219);
+  EXPECT_EQ(CellTextToNumber(mantissa + "0e-4999").ToDouble(), 0.0);
 }
 
 // ---- IntegerToCellText -----------------------------------------------------------

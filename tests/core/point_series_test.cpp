@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace arvelle {
@@ -101,6 +102,36 @@ TEST(PointSeries, NaNStaysWhereTheSearchFromTheEndLeavesIt) {
   EXPECT_TRUE(std::isnan(points[1].x));
   EXPECT_EQ(points[2].x, 0);
   EXPECT_EQ(points[3].x, 3);
+}
+
+TEST(PointSeries, EqualXKeepBoltOrderAmongManyPoints) {
+  // 36 bolts 10 degrees apart: bolts k and 18 - k, and 18 + k and 36 - k, share their X.
+  // Past 16 points an unstable sort no longer keeps such pairs in the order they came.
+  PointSeries series;
+  for (int bolt = 0; bolt < 36; ++bolt) {
+    const double x = std::round(1500 * std::sin(bolt * std::numbers::pi / 18) * 100) / 100;
+    series.AddXY(x, bolt);
+  }
+  std::vector<int> boltOfMark;
+  for (const SeriesPoint& p : series.Points()) boltOfMark.push_back(static_cast<int>(p.y));
+  EXPECT_EQ(boltOfMark, (std::vector<int>{27, 26, 28, 25, 29, 24, 30, 23, 31, 22, 32, 21,
+                                          33, 20, 34, 19, 35, 0,  18, 1,  17, 2,  16, 3,
+                                          15, 4,  14, 5,  13, 6,  12, 7,  11, 8,  10, 9}));
+}
+
+TEST(PointSeries, EqualXGoAfterEachOtherBehindANaN) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  PointSeries series;
+  series.AddXY(nan, 0);
+  series.AddXY(1, 1);
+  series.AddXY(1, 2);
+  series.AddXY(0, 3);  // before both, after the NaN
+  const auto& points = series.Points();
+  ASSERT_EQ(points.size(), 4u);
+  EXPECT_TRUE(std::isnan(points[0].x));
+  EXPECT_EQ(points[1].y, 3);
+  EXPECT_EQ(points[2].y, 1);
+  EXPECT_EQ(points[3].y, 2);
 }
 
 TEST(PointSeries, AddingAfterReadingKeepsTheOrder) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/format_settings.h"
 #include "separator_guard.h"
 
 namespace arvelle {
@@ -114,6 +116,26 @@ TEST_F(ColumnSumTest, PointIsIgnoredAsThousandsSeparatorUnderComma) {
   SeparatorGuard comma(u',', u'.');
   Column({"1.5"});
   EXPECT_EQ(grid.ColumnSum(4, 1, 1), 15.0);
+}
+
+TEST_F(ColumnSumTest, SeparatorsOfSeveralBytesAreSteppedOverWhole) {
+  struct Separators {
+    char16_t decimal;
+    char16_t thousands;
+  };
+  for (const Separators& s : {Separators{u'\u066B', u','}, Separators{u'\u00B7', u'\u066C'},
+                              Separators{u',', u'\u00A0'}}) {
+    SeparatorGuard guard(s.decimal, s.thousands);
+    const std::string d = SeparatorUtf8(s.decimal);
+    const std::string t = SeparatorUtf8(s.thousands);
+    const std::vector<std::string> texts = {"12" + d + "5", "1" + t + "000" + d + "25",
+                                            "2" + d + "5E2", "-0" + d + "5"};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      grid.SetCellEx(4, static_cast<int>(i) + 1, texts[i]);
+    }
+    EXPECT_EQ(grid.ColumnSum(4, 1, 99), 12.5 + 1000.25 + 250 - 0.5)
+        << static_cast<int>(s.decimal) << " " << static_cast<int>(s.thousands);
+  }
 }
 
 TEST_F(ColumnSumTest, ASumBeyondTheDoubleRangeOverflows) {

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the tests of adding a sheet to an existing workbook: files as bytes, the
-// fixtures written by other programs, what xlrd reads of every sheet, and the Workbook
-// stream of a compound document.
+// workbooks written by other programs (tests/data/xls), our workbook checks, what xlrd reads
+// of every sheet, and the Workbook stream of a compound document.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "export/compound_reader.h"
+#include "export/cfb/compound_document.h"
 #include "export/little_endian.h"
 #include "read_back.h"
 
@@ -28,7 +28,16 @@ inline void WriteBytes(const std::string& path, const xls::Bytes& bytes) {
 }
 
 inline std::string FixturePath(const std::string& name) {
-  return std::string(ARVELLE_SHARED_DIR) + "/fixtures/xls/" + name;
+  return std::string(ARVELLE_TEST_WORKBOOKS) + "/" + name;
+}
+
+// Our workbook checks (compound document, BIFF8 records, xlrd, Apache POI) on one file. A
+// file of ours must hold a clean compound document; the deviations that other programs'
+// documents carry are tolerated otherwise.
+enum class Writer { Us, AnyProgram };
+inline ScriptRun CheckWorkbook(const std::string& path, Writer writer) {
+  return Run(std::string("bash ") + ARVELLE_WORKBOOK_CHECKS + "/check_workbook.sh " +
+             (writer == Writer::Us ? "--ours '" : "'") + path + "'");
 }
 
 // The names of the files in `folder`, to show that no temporary file was left behind.

@@ -1,7 +1,7 @@
 // Adding the table as a sheet to workbooks that already exist: written by this program
-// (three saves to one path), by LibreOffice and by gnumeric (the shared fixtures), and
-// files that cannot take a sheet. Results are read back by xlrd and checked by the
-// validators' CI bundle; the stream positions that no reader checks are checked here.
+// (three saves to one path), by LibreOffice and by gnumeric (tests/data/xls), and files
+// that cannot take a sheet. Results are read back by xlrd and go through our workbook
+// checks; the stream positions that no reader checks are checked here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,8 +126,7 @@ TEST(ThreeSaves, GiveSheet1SheetSheet2EachWithItsTable) {
   EXPECT_EQ(LinesOfKind(lines, "active"), std::vector<std::string>{"active\t0"});
   for (int s = 0; s < 3; ++s) EXPECT_EQ(LinesOfSheet(lines, s), alone[s]) << "sheet " << s;
   ExpectPositionsPointRight(WorkbookStreamOf(FileBytes(path)));
-  const ScriptRun check =
-      test::Run(std::string(ARVELLE_SHARED_DIR) + "/validators/ci_check.sh --ours '" + path + "'");
+  const ScriptRun check = CheckWorkbook(path, Writer::Us);
   EXPECT_EQ(check.exitCode, 0) << check.out;
   EXPECT_EQ(FilesIn(folder.Path()),
             (std::set<std::string>{"results.xls", "single0.xls", "single1.xls", "single2.xls"}));
@@ -165,8 +164,7 @@ TEST(ThreeSaves, TextsJoinTheSharedStrings) {
   EXPECT_EQ(LinesOfSheet(lines, 0), alone);
   EXPECT_EQ(LinesOfSheet(lines, 2), alone);
   ExpectPositionsPointRight(WorkbookStreamOf(FileBytes(path)));
-  const ScriptRun check =
-      test::Run(std::string(ARVELLE_SHARED_DIR) + "/validators/ci_check.sh --ours '" + path + "'");
+  const ScriptRun check = CheckWorkbook(path, Writer::Us);
   EXPECT_EQ(check.exitCode, 0) << check.out;
 }
 
@@ -175,36 +173,32 @@ TEST(ThreeSaves, TextsJoinTheSharedStrings) {
 TEST(Texts, GoIntoAWorkbookWithoutSharedStrings) {
   TempFolder folder;
   const std::string path = folder.File("numbers_only.xls");
-  CopyWritable(FixturePath("c_sheet1_sheet_sheet2.lo.xls"), path);
+  CopyWritable(FixturePath("sheet1_sheet_sheet2.lo.xls"), path);
   const SampleTable texts = SampleNamed("texts_and_look");
   ExportSample(texts, path);
   const std::string single = folder.File("single.xls");
   ExportSample(texts, single);
   const std::vector<std::string> lines = SheetLines(path);
   EXPECT_EQ(LinesOfSheet(lines, 3), LinesOfSheet(SheetLines(single), 0));
-  const std::vector<std::string> before = SheetLines(FixturePath("c_sheet1_sheet_sheet2.lo.xls"));
+  const std::vector<std::string> before = SheetLines(FixturePath("sheet1_sheet_sheet2.lo.xls"));
   for (int s = 0; s < 3; ++s) EXPECT_EQ(LinesOfSheet(lines, s), LinesOfSheet(before, s));
   const xls::Bytes stream = WorkbookStreamOf(FileBytes(path));
   const auto records = Records(stream);
   EXPECT_EQ(std::ranges::count_if(records, [](const Record& r) { return r.id == kSst; }), 1);
   EXPECT_EQ(std::ranges::count_if(records, [](const Record& r) { return r.id == kExtSst; }), 1);
   ExpectPositionsPointRight(stream);
-  const ScriptRun check =
-      test::Run(std::string(ARVELLE_SHARED_DIR) + "/validators/ci_check.sh '" + path + "'");
+  const ScriptRun check = CheckWorkbook(path, Writer::AnyProgram);
   EXPECT_EQ(check.exitCode, 0) << check.out;
 }
 
-// The workbooks of the shared fixtures, each with the names of its sheets.
+// The workbooks of tests/data/xls that take a sheet: two, one, three (numbers only) and
+// twelve sheets, a chart, and a file with both a BIFF5 "Book" and a BIFF8 "Workbook" stream.
 const std::vector<std::string> kWorkbookFixtures = {
-    "a_data_summary.gnm.xls",
-    "a_data_summary.lo.xls",
-    "b_single_sheet.gnm.xls",
-    "b_single_sheet.lo.xls",
-    "c_sheet1_sheet_sheet2.gnm.xls",
-    "c_sheet1_sheet_sheet2.lo.xls",
-    "d_rich_many_sheets.lo.xls",
-    "f_chart.lo.xls",
-    "g_dual_stream_book_and_workbook.gnm.xls",
+    "two_sheets.gnm.xls",          "two_sheets.lo.xls",
+    "single_sheet.gnm.xls",        "single_sheet.lo.xls",
+    "sheet1_sheet_sheet2.gnm.xls", "sheet1_sheet_sheet2.lo.xls",
+    "many_sheets.lo.xls",          "chart.lo.xls",
+    "book_and_workbook.gnm.xls",
 };
 
 class WorkbookFixture : public ::testing::TestWithParam<std::string> {};
@@ -217,8 +211,7 @@ TEST_P(WorkbookFixture, GetsTheSheetWithNothingOfItLost) {
   const SampleTable table = SampleNamed("bolts_4");
   ExportSample(table, path);
 
-  const ScriptRun check =
-      test::Run(std::string(ARVELLE_SHARED_DIR) + "/validators/ci_check.sh '" + path + "'");
+  const ScriptRun check = CheckWorkbook(path, Writer::AnyProgram);
   EXPECT_EQ(check.exitCode, 0) << check.out;
 
   const std::vector<std::string> before = SheetLines(original);
@@ -298,12 +291,12 @@ TEST(FileThatCannotTakeASheet, GivesItsMessageAndStaysAsItWas) {
     std::string fixture;
     std::string message;  // %s stands for the file's full path
   } cases[] = {
-      {"h_empty.xls", "The file \"\" is invalid"},
-      {"h_plain_text.xls", "The file \"\" is invalid"},
-      {"h_html_table.xls", "The file \"\" is invalid"},
-      {"i_ole2_word_document.xls", "The file \"%s\" is invalid"},
-      {"g_biff5_book.gnm.xls", "The file \"%s\" is invalid"},
-      {"j_encrypted_password_secret.lo.xls",
+      {"empty.xls", "The file \"\" is invalid"},
+      {"plain_text.xls", "The file \"\" is invalid"},
+      {"html_table.xls", "The file \"\" is invalid"},
+      {"ole2_without_workbook.poi.xls", "The file \"%s\" is invalid"},
+      {"biff5_book.gnm.xls", "The file \"%s\" is invalid"},
+      {"encrypted_password_secret.poi.xls",
        "The workbook \"%s\" is encrypted or protected with a password; a sheet cannot be added "
        "to it"},
   };
@@ -451,7 +444,7 @@ TEST(DamagedWorkbook, StaysAsItWasOnDisk) {
 TEST(SelectSheet, MakesThatSheetActiveAndOnlyItSelected) {
   TempFolder folder;
   const std::string path = folder.File("book.xls");
-  CopyWritable(FixturePath("c_sheet1_sheet_sheet2.lo.xls"), path);
+  CopyWritable(FixturePath("sheet1_sheet_sheet2.lo.xls"), path);
   const SampleTable table = SampleNamed("bolts_4");
   const FormatSettingsRecord saved = FormatSettings;
   FormatSettings.DecimalSeparator = u'.';

@@ -1,8 +1,9 @@
 // The compound document: every stream comes back whole, and the directory tree is one that
-// the validators' strict check accepts (balanced, red-black, in the format's name order).
+// our strict check accepts (balanced, red-black, in the format's name order).
 #include <gtest/gtest.h>
 
-#include "export/compound_file.h"
+#include "core/errors.h"
+#include "export/cfb/compound_document.h"
 #include "export/file/file_layer.h"
 #include "read_back.h"
 #include "temp_folder.h"
@@ -27,13 +28,13 @@ TEST(CompoundDocument, HoldsEveryStreamInABalancedTree) {
     }
     const std::string path = folder.File("doc" + std::to_string(count) + ".cfb");
     WriteNewFile(path, BuildCompoundDocument(streams));
-    const test::ScriptRun check = test::Run(
-        "/usr/bin/python3 " ARVELLE_SHARED_DIR "/validators/cfb_check.py '" + path + "' --quiet");
-    // Without a workbook stream and property sets the check adds notes (exit 4); problems
-    // (exit 2) or a refusal (1) fail, and no note may be about the tree.
+    // Our strict check: no problem (exit 2) or refusal (1); of the deviations that readers
+    // tolerate (exit 4, notes) none may be about the tree: no red-red pair, no unequal
+    // black heights, no red top.
+    const test::ScriptRun check =
+        test::Run("/usr/bin/python3 " ARVELLE_WORKBOOK_CHECKS "/cfb_strict.py '" + path + "'");
     EXPECT_TRUE(check.exitCode == 0 || check.exitCode == 4) << check.out;
-    for (const char* treeNote : {"red entries", "is red", "black heights"})
-      EXPECT_EQ(check.out.find(treeNote), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find("tree of"), std::string::npos) << check.out;
     const auto read = test::ReadStreams(path);
     ASSERT_EQ(read.size(), count);
     for (const auto& s : streams) {
@@ -46,9 +47,13 @@ TEST(CompoundDocument, HoldsEveryStreamInABalancedTree) {
 
 TEST(CompoundDocument, RefusesADamagedDocument) {
   Bytes tiny(100, 0);
-  EXPECT_THROW(BalanceDirectoryTrees(tiny), std::exception);
+  EXPECT_THROW(ReadCompoundDocument(tiny), Exception);
   Bytes header(1024, 0xFF);
-  EXPECT_THROW(BalanceDirectoryTrees(header), std::exception);
+  EXPECT_THROW(ReadCompoundDocument(header), Exception);
+  // A signature and nothing sound behind it.
+  Bytes signatureOnly = BuildCompoundDocument({{"Workbook", Bytes(10, 1)}});
+  std::fill(signatureOnly.begin() + 8, signatureOnly.end(), 0xFF);
+  EXPECT_THROW(ReadCompoundDocument(signatureOnly), Exception);
 }
 
 }  // namespace

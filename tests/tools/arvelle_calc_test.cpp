@@ -96,10 +96,32 @@ TEST(ArvelleCalc, SeparatorOptionAndLocaleBothGiveTheComma) {
   EXPECT_EQ(pointUnderComma.err, "'3000.5' is not a valid floating point value.\n");
 }
 
+struct BadCommandLine {
+  const char* arguments;
+  const char* message;  // the line before the usage
+};
+
 TEST(ArvelleCalc, BadOptionsGiveTheUsageAndStatusTwo) {
-  for (const char* arguments : {"--bolt 4", "--bolts", "--separator ,,", "stray"}) {
+  const BadCommandLine cases[] = {
+      {"--bolt 4", "unknown option --bolt"},
+      {"stray", "unknown option stray"},
+      {"-h", "unknown option -h"},
+      {"--", "unknown option --"},
+      {"--bolts=5 --bolts 6", "--bolts is given more than once"},
+      {"--xls a.xls --xls=b.xls", "--xls is given more than once"},
+      {"--bolts", "--bolts needs a value"},
+      {"--xls --help", "--xls needs a value"},
+      {"--xls ''", "--xls needs a file name"},
+      {"--help=yes", "--help takes no value"},
+      {"--version=2", "--version takes no value"},
+      {"--version --bolt 4", "unknown option --bolt"},
+      {"--separator ,,", "--separator takes exactly one character"},
+  };
+  for (const auto& [arguments, message] : cases) {
     const CalcRun run = Calc(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_EQ(run.err.rfind(std::string("arvelle-calc: ") + message + "\n", 0), 0u)
+        << arguments << ": " << run.err;
     EXPECT_NE(run.err.find("usage: arvelle-calc"), std::string::npos) << arguments;
     EXPECT_EQ(run.out, "") << arguments;
   }
@@ -108,11 +130,65 @@ TEST(ArvelleCalc, BadOptionsGiveTheUsageAndStatusTwo) {
   EXPECT_NE(help.out.find("usage: arvelle-calc"), std::string::npos);
 }
 
+TEST(ArvelleCalc, VersionAnswersInsteadOfCalculating) {
+  for (const char* arguments : {"--version", "--bolts 0 --version", "--version --xls=never.xls"}) {
+    const CalcRun run = Calc(arguments);
+    EXPECT_EQ(run.status, 0) << arguments;
+    EXPECT_EQ(run.out, "Arvelle 2.0\n") << arguments;
+    EXPECT_EQ(run.err, "") << arguments;
+  }
+  EXPECT_NE(access("never.xls", F_OK), 0) << "--version saves nothing";
+}
+
+// A separator that a number text can hold already would change what the texts mean:
+// "--separator 5" would read 1500 as 1.500 and print wrong forces with status 0.
+TEST(ArvelleCalc, SeparatorsThatBelongToNumbersAreRefused) {
+  for (const char* separator : {"5", "0", "+", "-", "e", "E", "' '", "'\t'", "'\x7f'", "'\u00a0'",
+                                "'\u2009'", "'\u0085'"}) {
+    const CalcRun run = Calc(std::string("--separator ") + separator);
+    EXPECT_EQ(run.status, 2) << separator;
+    EXPECT_EQ(run.err.rfind("arvelle-calc: --separator cannot be", 0), 0u)
+        << separator << ": " << run.err;
+    EXPECT_EQ(run.out, "") << separator;
+  }
+  for (const char* separator : {"'\u00b7'", "'\u066b'", "/"}) {
+    const CalcRun run = Calc(std::string("--separator ") + separator);
+    EXPECT_EQ(run.status, 0) << separator << ": " << run.err;
+  }
+}
+
+// Values may be joined to their option with "="; a number text may start with "--", a
+// workbook name only when joined, so that a forgotten name never becomes a file "--help".
+TEST(ArvelleCalc, JoinedValuesAndTextsThatLookLikeOptions) {
+  const CalcRun joined = Calc("--bolts=7 --separator=,");
+  EXPECT_EQ(joined.status, 0) << joined.err;
+  EXPECT_EQ(joined.out, Calc("--bolts 7 --separator ,").out);
+
+  const CalcRun dashes = Calc("--force --5");
+  EXPECT_EQ(dashes.status, 1);
+  EXPECT_EQ(dashes.err, "'--5' is not a valid floating point value.\n");
+
+  // Run in a folder of its own, so that the name really starts with "--".
+  std::string folder = testing::TempDir() + "arvelle_calc_dashes_XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const CalcRun named = Calc("--xls=--named.xls", "-C '" + folder + "' LC_ALL=C");
+  EXPECT_EQ(named.status, 0) << named.err;
+  const std::string path = folder + "/--named.xls";
+  EXPECT_EQ(access(path.c_str(), F_OK), 0);
+  std::remove(path.c_str());
+  rmdir(folder.c_str());
+}
+
 TEST(ArvelleCalc, TooManyBoltsStopsAfterReadingTheInputs) {
   const CalcRun run = Calc("--bolts 65537");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "The number of bolts must not exceed 65536.\n");
   EXPECT_EQ(run.out, std::string(kHeader) + "\n\t\t\t\t\t\t\n\n\n");
+
+  // The start angle is read last; a bad one is reported before the number of bolts.
+  const CalcRun badAngle = Calc("--bolts 65537 --angle abc");
+  EXPECT_EQ(badAngle.status, 1);
+  EXPECT_EQ(badAngle.err, "'abc' is not a valid floating point value.\n");
 }
 
 // The cells of a workbook as python3-xlrd reads them: "row col type value" lines.

@@ -7,9 +7,14 @@ namespace Ui {
 class AboutForm;
 }
 
+namespace arvelle {
+
 // The About window: the program's name and version, the base-plate picture, the logo and three
 // credit lines above a single "Close" button. It is created once, hidden, and shown modally by the
 // main window's "About" command; closing only hides it, so every opening looks the same.
+//
+// Its title bar shows the caption alone where the window manager follows the window's Motif
+// hints (see about_form.cpp).
 class TAboutForm final : public QDialog {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TAboutForm)
@@ -24,7 +29,8 @@ class TAboutForm final : public QDialog {
   int ShowModal();
 
  public slots:
-  // The "Close" button: ends the modal loop and hides the window.
+  // The "Close" button (also pressed by Space and Enter): ends the modal loop and hides the
+  // window.
   void BitBtn2Click();
 
  protected:
@@ -32,7 +38,7 @@ class TAboutForm final : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void moveToCentreOfWorkArea();
-
-  std::unique_ptr<Ui::AboutForm> m_ui;
+  std::unique_ptr<Ui::AboutForm> ui_;
 };
+
+}  // namespace arvelle

@@ -1,6 +1,6 @@
 #include "ui/chart/chart_look.h"
 
-namespace arvelle::chart_look {
+namespace arvelle {
 
 namespace {
 
@@ -12,14 +12,14 @@ QFont Verdana8() {
 
 }  // namespace
 
-QFont TitleFont() { return Verdana8(); }
+QFont ChartTitleFont() { return Verdana8(); }
 
-QFont AxisLabelFont() { return Verdana8(); }
+QFont ChartAxisLabelFont() { return Verdana8(); }
 
-QFont MarkFont() {
+QFont ChartMarkFont() {
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(16);
   return font;
 }
 
-}  // namespace arvelle::chart_look
+}  // namespace arvelle

@@ -3,22 +3,22 @@
 #include <QColor>
 #include <QFont>
 
-namespace arvelle::chart_look {
+namespace arvelle {
 
-inline const QColor kTitleColor{0x00, 0x00, 0xFF};
-inline const QColor kPlotBottomColor{0xEA, 0xEA, 0xEA};
-inline const QColor kPlotTopColor{Qt::white};
-inline const QColor kLeftAxisColor{Qt::black};
-inline const QColor kBottomAxisColor{0x40, 0x40, 0x40};
-inline const QColor kLabelColor{Qt::black};
-inline const QColor kPointFillColor{0x00, 0x00, 0xFF};
-inline const QColor kPointOutlineColor{Qt::black};
-inline const QColor kMarkColor{Qt::black};
+inline const QColor kChartTitleColor{0x00, 0x00, 0xFF};
+inline const QColor kChartPlotBottomColor{0xEA, 0xEA, 0xEA};
+inline const QColor kChartPlotTopColor{Qt::white};
+inline const QColor kChartLeftAxisColor{Qt::black};
+inline const QColor kChartBottomAxisColor{0x40, 0x40, 0x40};
+inline const QColor kChartLabelColor{Qt::black};
+inline const QColor kChartPointFillColor{0x00, 0x00, 0xFF};
+inline const QColor kChartPointOutlineColor{Qt::black};
+inline const QColor kChartMarkColor{Qt::black};
 
 // The title and the axis labels: "Verdana" 8 point.
-QFont TitleFont();
-QFont AxisLabelFont();
+QFont ChartTitleFont();
+QFont ChartAxisLabelFont();
 // The point numbers: "Arial" with a character height of 16 pixels.
-QFont MarkFont();
+QFont ChartMarkFont();
 
-}  // namespace arvelle::chart_look
+}  // namespace arvelle

@@ -33,8 +33,8 @@ QImage PointStamp(qreal pixelRatio) {
   stamp.fill(Qt::transparent);
   QPainter painter(&stamp);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(chart_look::kPointOutlineColor, kPointerOutlineWidth));
-  painter.setBrush(chart_look::kPointFillColor);
+  painter.setPen(QPen(kChartPointOutlineColor, kPointerOutlineWidth));
+  painter.setBrush(kChartPointFillColor);
   painter.drawEllipse(QPointF(kStampCentre, kStampCentre), kPointerHalfSize, kPointerHalfSize);
   return stamp;
 }
@@ -71,17 +71,16 @@ void HoleChart::ShowSeries(PointSeries& series) {
 }
 
 ChartGeometry HoleChart::Layout() const {
-  const ChartTextMeasures measures{MeasureIn(chart_look::TitleFont()),
-                                   MeasureIn(chart_look::AxisLabelFont()),
-                                   MeasureMarks(chart_look::MarkFont())};
+  const ChartTextMeasures measures{MeasureIn(ChartTitleFont()), MeasureIn(ChartAxisLabelFont()),
+                                   MeasureMarks(ChartMarkFont())};
   static const std::vector<SeriesPoint> kNoPoints;
   return LayOutChart(size(), series_ ? series_->Points() : kNoPoints, measures, FormatSettings);
 }
 
 void HoleChart::paintEvent(QPaintEvent* /*event*/) {
-  const QFont titleFont = chart_look::TitleFont();
-  const QFont labelFont = chart_look::AxisLabelFont();
-  const QFont markFont = chart_look::MarkFont();
+  const QFont titleFont = ChartTitleFont();
+  const QFont labelFont = ChartAxisLabelFont();
+  const QFont markFont = ChartMarkFont();
   const ChartGeometry chart = Layout();
 
   QPainter painter(this);
@@ -92,34 +91,33 @@ void HoleChart::paintEvent(QPaintEvent* /*event*/) {
 
   painter.save();
   painter.setFont(titleFont);
-  painter.setPen(chart_look::kTitleColor);
+  painter.setPen(kChartTitleColor);
   painter.drawText(chart.titleBox, Qt::AlignCenter, kChartTitle);
   painter.restore();
 
   painter.save();
   QLinearGradient backWall(chart.plot.bottomLeft(), chart.plot.topLeft());
-  backWall.setColorAt(0, chart_look::kPlotBottomColor);
-  backWall.setColorAt(1, chart_look::kPlotTopColor);
+  backWall.setColorAt(0, kChartPlotBottomColor);
+  backWall.setColorAt(1, kChartPlotTopColor);
   painter.fillRect(chart.plot, backWall);
   painter.restore();
 
   painter.save();
-  painter.setPen(
-      QPen(chart_look::kBottomAxisColor, kBottomAxisLineWidth, Qt::SolidLine, Qt::FlatCap));
+  painter.setPen(QPen(kChartBottomAxisColor, kBottomAxisLineWidth, Qt::SolidLine, Qt::FlatCap));
   painter.drawLine(chart.bottomAxisLine);
-  painter.setPen(QPen(chart_look::kBottomAxisColor, 1, Qt::SolidLine, Qt::FlatCap));
+  painter.setPen(QPen(kChartBottomAxisColor, 1, Qt::SolidLine, Qt::FlatCap));
   for (const AxisLabel& label : chart.bottomLabels) painter.drawLine(label.tick);
   painter.restore();
 
   painter.save();
-  painter.setPen(QPen(chart_look::kLeftAxisColor, kLeftAxisLineWidth, Qt::SolidLine, Qt::FlatCap));
+  painter.setPen(QPen(kChartLeftAxisColor, kLeftAxisLineWidth, Qt::SolidLine, Qt::FlatCap));
   painter.drawLine(chart.leftAxisLine);
   for (const AxisLabel& label : chart.leftLabels) painter.drawLine(label.tick);
   painter.restore();
 
   painter.save();
   painter.setFont(labelFont);
-  painter.setPen(chart_look::kLabelColor);
+  painter.setPen(kChartLabelColor);
   for (const AxisLabel& label : chart.bottomLabels) {
     painter.drawText(label.box, Qt::AlignCenter, label.text);
   }
@@ -147,7 +145,7 @@ void HoleChart::paintEvent(QPaintEvent* /*event*/) {
   // the text layout that a box and alignment would cost for every one of many bolts.
   painter.save();
   painter.setFont(markFont);
-  painter.setPen(chart_look::kMarkColor);
+  painter.setPen(kChartMarkColor);
   const qreal ascent = QFontMetricsF(markFont).ascent();
   const MarkGlyphs glyphs(markFont);
   for (const PlottedPoint& point : chart.points) {

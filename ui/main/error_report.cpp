@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace arvelle::ui {
+namespace arvelle {
 
 void RunCommand(const std::function<void()>& command) {
   try {
@@ -14,4 +14,4 @@ void RunCommand(const std::function<void()>& command) {
   }
 }
 
-}  // namespace arvelle::ui
+}  // namespace arvelle

@@ -7,7 +7,7 @@
 #include <exception>
 #include <functional>
 
-namespace arvelle::ui {
+namespace arvelle {
 
 // Implemented by the application object: shows a failure and lets the program go on.
 class ErrorReport {
@@ -22,4 +22,4 @@ class ErrorReport {
 // object has one; otherwise it propagates to the caller.
 void RunCommand(const std::function<void()>& command);
 
-}  // namespace arvelle::ui
+}  // namespace arvelle

@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <algorithm>
 
-namespace arvelle::ui {
+#include "core/grid_look.h"
+
+namespace arvelle {
 
 namespace {
 
@@ -59,4 +61,11 @@ QFont TahomaFont(int pixelSize) {
   return font;
 }
 
-}  // namespace arvelle::ui
+QFont GridFont() {
+  QFont font(QString::fromLatin1(kGridFontName));
+  font.setPixelSize(kGridFontHeightPx);
+  font.setStretch(fontStretch);
+  return font;
+}
+
+}  // namespace arvelle

@@ -4,7 +4,7 @@
 // is replaced by one with close metrics, which keeps the texts inside their boxes.
 #include <QFont>
 
-namespace arvelle::ui {
+namespace arvelle {
 
 // The window font: "Tahoma", 11 pixels high (8 point at 96 dpi).
 inline constexpr int kWindowFontPixels = 11;
@@ -19,4 +19,8 @@ void InstallFonts();
 // draws wider than the one the layout was measured with.
 QFont TahomaFont(int pixelSize = kWindowFontPixels);
 
-}  // namespace arvelle::ui
+// The cell font of the results table and the sum row (core/grid_look.h), narrowed as
+// TahomaFont is.
+QFont GridFont();
+
+}  // namespace arvelle

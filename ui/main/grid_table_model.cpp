@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace arvelle::ui {
+namespace arvelle {
 
 namespace {
 constexpr Qt::Alignment kCellAlignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -129,4 +129,4 @@ void GridTableModel::Flush() {
   if (fixedRowTouched && fixedColTouched) emit CornerTextChanged();
 }
 
-}  // namespace arvelle::ui
+}  // namespace arvelle

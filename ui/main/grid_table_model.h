@@ -11,7 +11,7 @@
 
 #include "core/string_grid.h"
 
-namespace arvelle::ui {
+namespace arvelle {
 
 class GridTableModel final : public QAbstractTableModel, private GridObserver {
   Q_OBJECT
@@ -64,4 +64,4 @@ class GridTableModel final : public QAbstractTableModel, private GridObserver {
   QTimer flushTimer_;
 };
 
-}  // namespace arvelle::ui
+}  // namespace arvelle

@@ -1,16 +1,61 @@
 #include "ui/main/grid_view.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QToolTip>
+#include <algorithm>
 
+#include "core/grid_look.h"
+#include "ui/main/fonts.h"
 #include "ui/main/grid_table_model.h"
 
-namespace arvelle::ui {
+namespace arvelle {
 
 namespace {
+
+// Qt gives a face without a bold variant (the Tahoma the windows use) its bold by
+// widening the outlines by a share of the size. At one device pixel per layout pixel
+// the widening rounds up to a whole pixel; at a scale of 2 and more it stays below one
+// device pixel and the bold is hard to tell from the regular face. The label drawn a
+// second time one device pixel to the right keeps the fixed cells bold at every scale.
+void StrikeLabelAgain(QPainter* painter, const QStyleOptionHeader& option, const QWidget* widget) {
+  const qreal ratio = painter->device()->devicePixelRatioF();
+  if (ratio <= 1.0 || !painter->font().bold()) return;
+  painter->save();
+  // The style leaves the painter clipped to the region it found, which may be none at all.
+  painter->setClipRect(option.rect);
+  painter->translate(1.0 / ratio, 0.0);
+  widget->style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, widget);
+  painter->restore();
+}
+
+// The fixed row or the fixed column: grey and bold.
+class FixedCellHeader final : public QHeaderView {
+ public:
+  FixedCellHeader(Qt::Orientation orientation, QWidget* parent)
+      : QHeaderView(orientation, parent) {}
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    if (!rect.isValid()) return;
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = rect;
+    option.text = model()->headerData(logicalIndex, orientation()).toString();
+    option.textAlignment = defaultAlignment();
+    StrikeLabelAgain(painter, option, this);
+  }
+};
 
 void SetUpHeader(QHeaderView* header, int sectionSize) {
   QFont bold = header->font();
@@ -33,18 +78,33 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
   // Tab moves to the next control of the window, not to the next cell.
   setTabKeyNavigation(false);
   setWordWrap(false);
-  // A text wider than its cell is cut at the cell's edge, as a grid shows it.
-  setTextElideMode(Qt::ElideNone);
+  // A text wider than its cell shows that it goes on; its tooltip shows it whole.
+  setTextElideMode(Qt::ElideRight);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   // Whole cells per scroll step, as a grid control scrolls.
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
 
-  SetUpHeader(horizontalHeader(), kColumnWidth);
-  horizontalHeader()->setFixedHeight(kRowHeight);
-  SetUpHeader(verticalHeader(), kRowHeight);
-  verticalHeader()->setFixedWidth(kColumnWidth);
+  setFont(GridFont());
+  setHorizontalHeader(new FixedCellHeader(Qt::Horizontal, this));
+  setVerticalHeader(new FixedCellHeader(Qt::Vertical, this));
+  SetUpHeader(horizontalHeader(), kGridColumnWidthPx);
+  horizontalHeader()->setFixedHeight(kGridRowHeightPx);
+  SetUpHeader(verticalHeader(), kGridRowHeightPx);
+  verticalHeader()->setFixedWidth(kGridColumnWidthPx);
+
+  // The shortcuts belong to the grid with the focus, so that each grid copies its own cells.
+  auto* copy = new QAction(QStringLiteral("Copy"), this);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  connect(copy, &QAction::triggered, this, &GridView::CopySelection);
+  auto* selectAll = new QAction(QStringLiteral("Select All"), this);
+  selectAll->setShortcut(QKeySequence::SelectAll);
+  selectAll->setShortcutContext(Qt::WidgetShortcut);
+  connect(selectAll, &QAction::triggered, this, &QAbstractItemView::selectAll);
+  addActions({copy, selectAll});
+  setContextMenuPolicy(Qt::ActionsContextMenu);
 
   // The corner button is the only button child of a table view; it would otherwise
   // select all cells and show no text.
@@ -62,6 +122,70 @@ void GridView::SetGridModel(GridTableModel* model, bool hasFixedRow) {
   if (corner_ != nullptr) {
     connect(model, &GridTableModel::CornerTextChanged, corner_, qOverload<>(&QWidget::update));
   }
+}
+
+QString GridView::SelectionText() const {
+  const QItemSelection selection =
+      selectionModel() != nullptr ? selectionModel()->selection() : QItemSelection();
+  if (selection.isEmpty()) {
+    return currentIndex().isValid() ? currentIndex().data().toString() + QLatin1Char('\n')
+                                    : QString();
+  }
+  int top = selection.first().top(), bottom = selection.first().bottom();
+  int left = selection.first().left(), right = selection.first().right();
+  for (const QItemSelectionRange& range : selection) {
+    top = std::min(top, range.top());
+    bottom = std::max(bottom, range.bottom());
+    left = std::min(left, range.left());
+    right = std::max(right, range.right());
+  }
+  QString text;
+  for (int row = top; row <= bottom; ++row) {
+    for (int col = left; col <= right; ++col) {
+      if (col > left) text += QLatin1Char('\t');
+      const QModelIndex cell = model()->index(row, col);
+      if (selectionModel()->isSelected(cell)) text += cell.data().toString();
+    }
+    text += QLatin1Char('\n');
+  }
+  return text;
+}
+
+void GridView::CopySelection() const {
+  const QString text = SelectionText();
+  if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+  // Reached when the shortcut did not run, as when the key is sent to the grid directly;
+  // the item view itself would copy the current cell alone.
+  if (event->matches(QKeySequence::Copy)) {
+    CopySelection();
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+bool GridView::TextIsCut(const QModelIndex& index) const {
+  // The item delegate draws the text inside the cell less a margin on either side.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const int room = visualRect(index).width() - 2 * margin;
+  return fontMetrics().horizontalAdvance(index.data().toString()) > room;
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    if (index.isValid() && TextIsCut(index)) {
+      QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), visualRect(index));
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+  return QTableView::viewportEvent(event);
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
@@ -87,6 +211,7 @@ void GridView::PaintCorner(QWidget* corner) const {
   QPainter painter(corner);
   painter.setFont(horizontalHeader()->font());
   style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+  StrikeLabelAgain(&painter, option, corner);
 }
 
-}  // namespace arvelle::ui
+}  // namespace arvelle

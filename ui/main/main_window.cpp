@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "core/grid_look.h"
+#include "resources/arvelle_resources.h"
 #include "ui/chart/hole_chart.h"
 #include "ui/main/error_report.h"
 #include "ui/main/fonts.h"
@@ -13,15 +15,20 @@
 #include "ui/main/grid_view.h"
 #include "ui/main/pictures.h"
 #include "ui/main/toolkit_settings.h"
+#include "ui/work_area.h"
 #include "ui_main_window.h"
 
-namespace arvelle::ui {
+namespace arvelle {
 
 namespace {
 
 constexpr QSize kGlyphSize(24, 24);
 constexpr QSize kForceSchemeBox(194, 170);
 constexpr int kCreditLinePixels = 13;
+// The summary fields are disabled: they only show results. Their text takes the grey the
+// desktop the layout comes from gives disabled text, dark enough to read on the window
+// colour (a contrast above 4.5 : 1), not the pale grey of Qt's disabled text.
+const QColor kSummaryTextColour(0x66, 0x66, 0x66);
 
 void SetBase(QWidget* field, const QColor& colour) {
   QPalette palette = field->palette();
@@ -37,6 +44,29 @@ void SetGlyph(QAbstractButton* button, const QString& resource) {
 
 std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
 
+// A summary text too long for its field shows from its first digit.
+void ShowSummary(QLineEdit* field, const std::string& text) {
+  field->setText(QString::fromStdString(text));
+  field->setCursorPosition(0);
+}
+
+// The "Exit?" question stands at the centre of the screen's work area rather than over
+// the window. Its size is known only once it has laid itself out, as it shows.
+class WorkAreaCentredBox final : public QMessageBox {
+ public:
+  WorkAreaCentredBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+                     QWidget* parent)
+      : QMessageBox(icon, title, text, buttons, parent) {
+    new RecentreWhenFramed(*this);
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    MoveToCentreOfWorkArea(*this);
+  }
+};
+
 }  // namespace
 
 TForm1::TForm1(ControlsCreatedHook afterControlsCreated, QWidget* parent)
@@ -48,6 +78,10 @@ TForm1::TForm1(ControlsCreatedHook afterControlsCreated, QWidget* parent)
       sumRowModel_(std::make_unique<GridTableModel>(model_.AdvStringGrid2, 0, 1)),
       saveDialog1_(nullptr),
       afterControlsCreated_(std::move(afterControlsCreated)) {
+  // The pictures of this window, the splash screen and the About window. The first window
+  // registers them, so that they do not depend on the linker keeping the registration that
+  // linking arvelle_resources brings.
+  InitArvelleResources();
   // The font comes first: every control inherits it when it is built.
   setFont(TahomaFont());
   ui_->setupUi(this);
@@ -98,6 +132,11 @@ void TForm1::SetUpLook() {
   setPalette(window);
   setAutoFillBackground(true);
   SetBase(ui_->alpha_Edit, QApplication::palette("QMenu").color(QPalette::Window));
+  for (QLineEdit* summary : {ui_->Edit1, ui_->Edit2}) {
+    QPalette readable = summary->palette();
+    readable.setColor(QPalette::Disabled, QPalette::Text, kSummaryTextColour);
+    summary->setPalette(readable);
+  }
 
   ui_->Label7->setFont(TahomaFont(kCreditLinePixels));
   QPalette grey = ui_->Label7->palette();
@@ -117,18 +156,15 @@ void TForm1::SetUpLook() {
 HoleChart* TForm1::Chart1() const { return ui_->Chart1; }
 
 GridLook TForm1::ExportGridLook() const {
-  // The layout is designed at 96 pixels per inch, and its fonts are given in pixels.
-  constexpr int kDesignPixelsPerInch = 96;
   const GridView* grid = ui_->AdvStringGrid1;
   GridLook look;
   look.defaultColumnWidthPx = grid->horizontalHeader()->defaultSectionSize();
   look.defaultRowHeightPx = grid->verticalHeader()->defaultSectionSize();
   const QFont font = grid->font();
   look.fontName = font.family().toStdString();
-  look.fontHeightPx = font.pixelSize() > 0
-                          ? font.pixelSize()
-                          : qRound(font.pointSizeF() * kDesignPixelsPerInch / 72.0);
-  look.fontPixelsPerInch = kDesignPixelsPerInch;
+  look.fontHeightPx = font.pixelSize() > 0 ? font.pixelSize()
+                                           : qRound(font.pointSizeF() * kGridPixelsPerInch / 72.0);
+  look.fontPixelsPerInch = kGridPixelsPerInch;
   look.bold = font.bold();
   look.italic = font.italic();
   look.underline = font.underline();
@@ -173,15 +209,15 @@ void TForm1::BitBtn2Click() {
 }
 
 void TForm1::ShowResults() {
-  ui_->Edit1->setText(QString::fromStdString(model_.Edit1));
-  ui_->Edit2->setText(QString::fromStdString(model_.Edit2));
+  ShowSummary(ui_->Edit1, model_.Edit1);
+  ShowSummary(ui_->Edit2, model_.Edit2);
   tableModel_->Flush();
   sumRowModel_->Flush();
 }
 
 void TForm1::BitBtn3Click() {
-  QMessageBox question(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Exit?"),
-                       QMessageBox::Yes | QMessageBox::No, this);
+  WorkAreaCentredBox question(QMessageBox::Question, QStringLiteral("Confirm"),
+                              QStringLiteral("Exit?"), QMessageBox::Yes | QMessageBox::No, this);
   question.setDefaultButton(QMessageBox::Yes);
   if (question.exec() == QMessageBox::Yes) close();
 }
@@ -200,14 +236,9 @@ void TForm1::Save_BitBtnClick() {
 void TForm1::showEvent(QShowEvent* event) {
   if (!shownBefore_ && !event->spontaneous()) {
     shownBefore_ = true;
-    if (const QScreen* screen = this->screen()) {
-      // The whole window, frame included, as far as the frame is known before it shows.
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    MoveToCentreOfWorkArea(*this);
   }
   QWidget::showEvent(event);
 }
 
-}  // namespace arvelle::ui
+}  // namespace arvelle

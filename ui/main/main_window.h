@@ -19,12 +19,9 @@ class TForm1;
 }
 
 namespace arvelle {
-class HoleChart;
-}
-
-namespace arvelle::ui {
 
 class GridTableModel;
+class HoleChart;
 
 class TForm1 final : public QWidget {
   Q_OBJECT
@@ -63,7 +60,8 @@ class TForm1 final : public QWidget {
   // "Calculations": the six field texts go to the calculation; the table views, the sum
   // row and `Edit1`, `Edit2` show its results, also those of a run that stopped.
   void BitBtn2Click();
-  // "Exit": asks "Exit?" and closes the window on Yes.
+  // "Exit": asks "Exit?" at the centre of the screen's work area and closes the window
+  // on Yes.
   void BitBtn3Click();
   // "Save": asks for a file name, then writes the results table into that workbook (a
   // new one, or a sheet added to an existing one); Cancel does nothing.
@@ -90,4 +88,4 @@ class TForm1 final : public QWidget {
   bool shownBefore_ = false;
 };
 
-}  // namespace arvelle::ui
+}  // namespace arvelle

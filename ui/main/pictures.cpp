@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-namespace arvelle::ui {
+namespace arvelle {
 
 QPixmap RenderPicture(const QString& resource, QSize size) {
   if (!QFile::exists(resource)) return {};
@@ -29,4 +29,4 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
-}  // namespace arvelle::ui
+}  // namespace arvelle

@@ -7,7 +7,7 @@
 #include <QSize>
 #include <QString>
 
-namespace arvelle::ui {
+namespace arvelle {
 
 // `resource` drawn at `size`, stretched to it; at the drawing's own size when `size` is
 // empty. Transparent where the drawing paints nothing.
@@ -16,4 +16,4 @@ QPixmap RenderPicture(const QString& resource, QSize size = {});
 // The application icon in the sizes the title bar and the taskbar use.
 QIcon ApplicationIcon();
 
-}  // namespace arvelle::ui
+}  // namespace arvelle

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QSettings>
 
-namespace arvelle::ui {
+namespace arvelle {
 
 void KeepToolkitSettingsOffDisk() {
   // The running executable is a regular file on every system, so a path beneath it can
@@ -15,4 +15,4 @@ void KeepToolkitSettingsOffDisk() {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, beneathAFile);
 }
 
-}  // namespace arvelle::ui
+}  // namespace arvelle

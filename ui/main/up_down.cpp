@@ -4,7 +4,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-namespace arvelle::ui {
+namespace arvelle {
 
 namespace {
 
@@ -27,8 +27,8 @@ UpDown::UpDown(QWidget* parent)
   connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
 }
 
-void UpDown::setPosition(int position) {
-  position_ = std::clamp(position, minimum_, std::max(minimum_, maximum_));
+void UpDown::SetPosition(int position) {
+  position_ = std::clamp(position, min_, std::max(min_, max_));
   WritePosition();
 }
 
@@ -48,8 +48,7 @@ void UpDown::Step(int direction) {
   }
   // Widened so that stepping from a typed extreme integer cannot overflow.
   const long long next = from + static_cast<long long>(direction) * increment_;
-  setPosition(
-      static_cast<int>(std::clamp<long long>(next, minimum_, std::max(minimum_, maximum_))));
+  SetPosition(static_cast<int>(std::clamp<long long>(next, min_, std::max(min_, max_))));
 }
 
 void UpDown::WritePosition() {
@@ -76,4 +75,4 @@ void UpDown::resizeEvent(QResizeEvent* event) {
   down_->setGeometry(0, upperHeight, width(), height() - upperHeight);
 }
 
-}  // namespace arvelle::ui
+}  // namespace arvelle

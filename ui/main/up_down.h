@@ -11,27 +11,28 @@
 
 class QToolButton;
 
-namespace arvelle::ui {
+namespace arvelle {
 
 class UpDown final : public QWidget {
   Q_OBJECT
-  Q_PROPERTY(int minimum READ minimum WRITE setMinimum)
-  Q_PROPERTY(int maximum READ maximum WRITE setMaximum)
-  Q_PROPERTY(int increment READ increment WRITE setIncrement)
-  Q_PROPERTY(int position READ position WRITE setPosition)
+  // Named as the layout data names them.
+  Q_PROPERTY(int Min READ Min WRITE SetMin)
+  Q_PROPERTY(int Max READ Max WRITE SetMax)
+  Q_PROPERTY(int Increment READ Increment WRITE SetIncrement)
+  Q_PROPERTY(int Position READ Position WRITE SetPosition)
 
  public:
   explicit UpDown(QWidget* parent = nullptr);
 
-  int minimum() const { return minimum_; }
-  int maximum() const { return maximum_; }
-  int increment() const { return increment_; }
-  int position() const { return position_; }
-  void setMinimum(int minimum) { minimum_ = minimum; }
-  void setMaximum(int maximum) { maximum_ = maximum; }
-  void setIncrement(int increment) { increment_ = increment; }
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Increment() const { return increment_; }
+  int Position() const { return position_; }
+  void SetMin(int min) { min_ = min; }
+  void SetMax(int max) { max_ = max; }
+  void SetIncrement(int increment) { increment_ = increment; }
   // Sets the position, held within the range, and writes it into the bound field.
-  void setPosition(int position);
+  void SetPosition(int position);
 
   // Binds the field and writes the current position into it.
   void SetAssociate(QLineEdit* field);
@@ -50,8 +51,8 @@ class UpDown final : public QWidget {
  private:
   void WritePosition();
 
-  int minimum_ = 0;
-  int maximum_ = 100;
+  int min_ = 0;
+  int max_ = 100;
   int increment_ = 1;
   int position_ = 0;
   QPointer<QLineEdit> field_;
@@ -59,4 +60,4 @@ class UpDown final : public QWidget {
   QToolButton* down_;
 };
 
-}  // namespace arvelle::ui
+}  // namespace arvelle

@@ -8,68 +8,70 @@
 
 #include "ui/splash/splash_window.h"
 
+namespace arvelle {
+
 TAdvSmoothSplashScreen::TAdvSmoothSplashScreen(QObject* parent)
     : QObject(parent),
-      m_picture(QString::fromLatin1(kDefaultPicture)),
-      m_wait([this](std::chrono::milliseconds duration) { sleepKeepingPainted(duration); }),
-      m_setOpacity([](QWidget& window, int opacity) {
+      picture_(QString::fromLatin1(kDefaultPicture)),
+      wait_([this](std::chrono::milliseconds duration) { SleepKeepingPainted(duration); }),
+      opacitySetter_([](QWidget& window, int opacity) {
         window.setWindowOpacity(opacity / static_cast<double>(kMaxOpacity));
       }) {
-  m_timeOutTimer.setSingleShot(true);
+  timeOutTimer_.setSingleShot(true);
   // A coarse timer may fire up to 5 % early; the splash stays its full second.
-  m_timeOutTimer.setTimerType(Qt::PreciseTimer);
-  connect(&m_timeOutTimer, &QTimer::timeout, this, &TAdvSmoothSplashScreen::hideAfterTimeOut);
+  timeOutTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&timeOutTimer_, &QTimer::timeout, this, &TAdvSmoothSplashScreen::HideAfterTimeOut);
 }
 
 TAdvSmoothSplashScreen::~TAdvSmoothSplashScreen() = default;
 
-void TAdvSmoothSplashScreen::setPicture(const QPixmap& picture) { m_picture = picture; }
+void TAdvSmoothSplashScreen::SetPicture(const QPixmap& picture) { picture_ = picture; }
 
-void TAdvSmoothSplashScreen::setWait(Wait wait) { m_wait = std::move(wait); }
+void TAdvSmoothSplashScreen::SetWait(Wait wait) { wait_ = std::move(wait); }
 
-void TAdvSmoothSplashScreen::setOpacitySetter(OpacitySetter setter) {
-  m_setOpacity = std::move(setter);
+void TAdvSmoothSplashScreen::SetOpacitySetter(OpacitySetter setter) {
+  opacitySetter_ = std::move(setter);
 }
 
-void TAdvSmoothSplashScreen::setTimeOut(std::chrono::milliseconds timeOut) { m_timeOut = timeOut; }
+void TAdvSmoothSplashScreen::SetTimeOut(std::chrono::milliseconds timeOut) { timeOut_ = timeOut; }
 
-QWidget* TAdvSmoothSplashScreen::splashWindow() const { return m_window.get(); }
+QWidget* TAdvSmoothSplashScreen::Window() const { return window_.get(); }
 
 void TAdvSmoothSplashScreen::AutoShow() {
-  if (m_shown) {
+  if (shown_) {
     return;
   }
-  m_shown = true;
+  shown_ = true;
 
-  m_window = std::make_unique<SplashWindow>(m_picture);
-  setOpacity(kStartOpacity);
-  m_window->show();
-  paintNow();
-  keepAboveNewWindows();
+  window_ = std::make_unique<SplashWindow>(picture_);
+  SetOpacity(kStartOpacity);
+  window_->show();
+  PaintNow();
+  KeepAboveNewWindows();
 
-  while (m_opacity < kMaxOpacity) {
-    setOpacity(m_opacity + std::min(kFadeInStep, kMaxOpacity - m_opacity));
-    m_wait(kFadeInWait);
+  while (opacity_ < kMaxOpacity) {
+    SetOpacity(opacity_ + std::min(kFadeInStep, kMaxOpacity - opacity_));
+    wait_(kFadeInWait);
   }
-  m_timeOutTimer.start(m_timeOut);
+  timeOutTimer_.start(timeOut_);
 }
 
-void TAdvSmoothSplashScreen::hideAfterTimeOut() {
-  m_timeOutTimer.stop();
-  while (m_opacity > kEndOpacity) {
-    if (m_opacity - kFadeOutStep <= kEndOpacity) {
-      setOpacity(kEndOpacity);
+void TAdvSmoothSplashScreen::HideAfterTimeOut() {
+  timeOutTimer_.stop();
+  while (opacity_ > kEndOpacity) {
+    if (opacity_ - kFadeOutStep <= kEndOpacity) {
+      SetOpacity(kEndOpacity);
       break;
     }
-    setOpacity(m_opacity - kFadeOutStep);
-    m_wait(kFadeOutWait);
+    SetOpacity(opacity_ - kFadeOutStep);
+    wait_(kFadeOutWait);
   }
   qApp->removeEventFilter(this);
-  m_window.reset();
-  emit closed();
+  window_.reset();
+  emit Closed();
 }
 
-void TAdvSmoothSplashScreen::keepAboveNewWindows() {
+void TAdvSmoothSplashScreen::KeepAboveNewWindows() {
   // The stay-on-top hint is the window manager's to honour; where there is none (or it ignores
   // the hint) a window shown later, such as the main window, would cover the splash. Raising the
   // splash again once such a window is up keeps it in front without activating it.
@@ -77,41 +79,43 @@ void TAdvSmoothSplashScreen::keepAboveNewWindows() {
 }
 
 bool TAdvSmoothSplashScreen::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Show && m_window && watched != m_window.get() &&
+  if (event->type() == QEvent::Show && window_ && watched != window_.get() &&
       watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
     // The other window is mapped after its show event; raise the splash after that.
     QTimer::singleShot(0, this, [this] {
-      if (m_window) {
-        m_window->raise();
+      if (window_) {
+        window_->raise();
       }
     });
   }
   return QObject::eventFilter(watched, event);
 }
 
-void TAdvSmoothSplashScreen::setOpacity(int opacity) {
-  m_opacity = opacity;
-  m_setOpacity(*m_window, opacity);
+void TAdvSmoothSplashScreen::SetOpacity(int opacity) {
+  opacity_ = opacity;
+  opacitySetter_(*window_, opacity);
 }
 
-void TAdvSmoothSplashScreen::paintNow() {
+void TAdvSmoothSplashScreen::PaintNow() {
   // The fades hold the UI thread, so the event loop cannot paint the splash. Handing on the
   // pending window-system events delivers the window's first exposure (and with it the paint)
   // and sends each new opacity to the display. User input stays queued until the fade is over,
   // so no window answers meanwhile; timers and posted events are served as in any loop.
-  m_window->repaint();
+  window_->repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TAdvSmoothSplashScreen::sleepKeepingPainted(std::chrono::milliseconds duration) {
+void TAdvSmoothSplashScreen::SleepKeepingPainted(std::chrono::milliseconds duration) {
   // Painting counts towards the wait, so the fades keep their nominal length.
   QElapsedTimer clock;
   clock.start();
-  if (m_window) {
-    paintNow();
+  if (window_) {
+    PaintNow();
   }
   const auto rest = duration - std::chrono::milliseconds(clock.elapsed());
   if (rest > std::chrono::milliseconds::zero()) {
     QThread::msleep(static_cast<unsigned long>(rest.count()));
   }
 }
+
+}  // namespace arvelle

@@ -8,6 +8,9 @@
 #include <memory>
 
 class QWidget;
+
+namespace arvelle {
+
 class SplashWindow;
 
 // The splash screen that sits on the main window: shown once per start, it fades in while the
@@ -46,13 +49,13 @@ class TAdvSmoothSplashScreen final : public QObject {
   ~TAdvSmoothSplashScreen() override;
 
   // Settings, to be made before AutoShow.
-  void setPicture(const QPixmap& picture);
+  void SetPicture(const QPixmap& picture);
   // Default: sleeps, keeping the splash painted and its opacity shown; user input waits.
-  void setWait(Wait wait);
+  void SetWait(Wait wait);
   // Default: the window opacity, opacity / 255.
-  void setOpacitySetter(OpacitySetter setter);
+  void SetOpacitySetter(OpacitySetter setter);
   // Default: kDefaultTimeOut.
-  void setTimeOut(std::chrono::milliseconds timeOut);
+  void SetTimeOut(std::chrono::milliseconds timeOut);
 
   // Called by the main window once its controls exist and before its FormCreate: creates the
   // splash window, shows it and fades it in, then starts the time-out and returns. Runs once per
@@ -60,33 +63,35 @@ class TAdvSmoothSplashScreen final : public QObject {
   void AutoShow();
 
   // The splash window while it exists (from AutoShow until the end of the fade-out), else null.
-  [[nodiscard]] QWidget* splashWindow() const;
+  [[nodiscard]] QWidget* Window() const;
   // The opacity last given to the splash window.
-  [[nodiscard]] int opacity() const { return m_opacity; }
-  [[nodiscard]] bool isTimeOutRunning() const { return m_timeOutTimer.isActive(); }
-  [[nodiscard]] std::chrono::milliseconds timeOut() const { return m_timeOut; }
+  [[nodiscard]] int Opacity() const { return opacity_; }
+  [[nodiscard]] bool IsTimeOutRunning() const { return timeOutTimer_.isActive(); }
+  [[nodiscard]] std::chrono::milliseconds TimeOut() const { return timeOut_; }
 
  signals:
   // The fade-out has ended and the splash window is gone.
-  void closed();
+  void Closed();
 
  protected:
-  // Watches the application while the splash is up: see keepAboveNewWindows.
+  // Watches the application while the splash is up: see KeepAboveNewWindows.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void hideAfterTimeOut();
-  void keepAboveNewWindows();
-  void setOpacity(int opacity);
-  void paintNow();
-  void sleepKeepingPainted(std::chrono::milliseconds duration);
+  void HideAfterTimeOut();
+  void KeepAboveNewWindows();
+  void SetOpacity(int opacity);
+  void PaintNow();
+  void SleepKeepingPainted(std::chrono::milliseconds duration);
 
-  QPixmap m_picture;
-  Wait m_wait;
-  OpacitySetter m_setOpacity;
-  std::chrono::milliseconds m_timeOut = kDefaultTimeOut;
-  QTimer m_timeOutTimer;
-  std::unique_ptr<SplashWindow> m_window;
-  int m_opacity = 0;
-  bool m_shown = false;
+  QPixmap picture_;
+  Wait wait_;
+  OpacitySetter opacitySetter_;
+  std::chrono::milliseconds timeOut_ = kDefaultTimeOut;
+  QTimer timeOutTimer_;
+  std::unique_ptr<SplashWindow> window_;
+  int opacity_ = 0;
+  bool shown_ = false;
 };
+
+}  // namespace arvelle

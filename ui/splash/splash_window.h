@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QWidget>
 
+namespace arvelle {
+
 // The splash screen's window: borderless, above every other window, never activated, without a
 // taskbar button and owned by no other window. It shows a picture at its own size on white.
 class SplashWindow final : public QWidget {
@@ -22,14 +24,16 @@ class SplashWindow final : public QWidget {
   explicit SplashWindow(const QPixmap& picture);
 
   // The window size for `picture`: its size plus the border margin on each side.
-  static QSize sizeFor(const QPixmap& picture);
+  static QSize SizeFor(const QPixmap& picture);
   // Where `picture` goes in a window of `windowSize`: centred in the rectangle one pixel smaller
   // than the window, which puts a picture of the standard size at (2, 2).
-  static QPoint picturePosition(QSize windowSize, QSize pictureSize);
+  static QPoint PicturePosition(QSize windowSize, QSize pictureSize);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QPixmap m_picture;
+  QPixmap picture_;
 };
+
+}  // namespace arvelle

@@ -9,6 +9,8 @@
 
 #include "ui/about/about_form.h"
 
+using arvelle::TAboutForm;
+
 namespace {
 
 // ShowModal's result when the window did not close by itself and the guard had to close it.
@@ -236,15 +238,19 @@ void AboutFormTest::parentWindowTakesNoInputWhileOpen() {
 
 void AboutFormTest::keysThatCloseIt_data() {
   QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
   QTest::addColumn<bool>("closes");
-  QTest::newRow("Return") << int(Qt::Key_Return) << true;
-  QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
-  QTest::newRow("Space") << int(Qt::Key_Space) << true;
-  QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+  const int none = Qt::NoModifier;
+  QTest::newRow("Return") << int(Qt::Key_Return) << none << true;
+  QTest::newRow("Enter") << int(Qt::Key_Enter) << none << true;
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+  QTest::newRow("Space") << int(Qt::Key_Space) << none << true;
+  QTest::newRow("Escape") << int(Qt::Key_Escape) << none << false;
 }
 
 void AboutFormTest::keysThatCloseIt() {
   QFETCH(int, key);
+  QFETCH(int, modifiers);
   QFETCH(bool, closes);
   TAboutForm form;
   // Twice: the second opening must behave like the first.
@@ -253,7 +259,7 @@ void AboutFormTest::keysThatCloseIt() {
     bool openAfterKey = false;
     const int result = showModalAndRun(form, [&] {
       closeFocused = form.focusWidget() == control<QPushButton>(form, "BitBtn2");
-      QTest::keyClick(form.windowHandle(), Qt::Key(key));
+      QTest::keyClick(form.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
       openAfterKey = form.isVisible();
       if (openAfterKey) {
         form.BitBtn2Click();

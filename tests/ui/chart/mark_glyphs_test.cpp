@@ -27,7 +27,7 @@ class MarkGlyphsTest : public QObject {
 
   void measuresAsText() {
     QFETCH(QString, number);
-    const QFont font = chart_look::MarkFont();
+    const QFont font = ChartMarkFont();
     const MarkGlyphs glyphs(font);
     QVERIFY(glyphs.Covers(number));
     QCOMPARE(glyphs.Advance(number), QFontMetricsF(font).horizontalAdvance(number));
@@ -37,7 +37,7 @@ class MarkGlyphsTest : public QObject {
 
   void drawsAsText() {
     QFETCH(QString, number);
-    const QFont font = chart_look::MarkFont();
+    const QFont font = ChartMarkFont();
     const auto render = [&](bool asGlyphs) {
       QImage image(80, 30, QImage::Format_ARGB32_Premultiplied);
       image.fill(Qt::white);
@@ -61,7 +61,7 @@ class MarkGlyphsTest : public QObject {
   }
 
   void leavesOtherTextsToTheTextPath() {
-    const MarkGlyphs glyphs(chart_look::MarkFont());
+    const MarkGlyphs glyphs(ChartMarkFont());
     QVERIFY(!glyphs.Covers(QString()));
     QVERIFY(!glyphs.Covers(QStringLiteral("-1")));
     QVERIFY(!glyphs.Covers(QStringLiteral("1.5")));

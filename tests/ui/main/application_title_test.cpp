@@ -16,7 +16,7 @@ struct TitleCase {
 class ApplicationTitleTest : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(ApplicationTitleTest, FromFileName) {
-  EXPECT_EQ(arvelle::shell::ApplicationTitle(QString::fromUtf8(GetParam().path)).toStdString(),
+  EXPECT_EQ(arvelle::ApplicationTitle(QString::fromUtf8(GetParam().path)).toStdString(),
             GetParam().title);
 }
 

@@ -7,8 +7,8 @@
 #include "core/string_grid.h"
 #include "ui/main/grid_table_model.h"
 
+using arvelle::GridTableModel;
 using arvelle::StringGrid;
-using arvelle::ui::GridTableModel;
 
 class GridTableModelTest : public QObject {
   Q_OBJECT

@@ -2,14 +2,20 @@
 // buttons, "Calculations" into the views, the error box and the exit question.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +23,7 @@
 #include "app/application.h"
 #include "core/errors.h"
 #include "core/format_settings.h"
+#include "core/grid_look.h"
 #include "modal_driver.h"
 #include "ui/chart/hole_chart.h"
 #include "ui/main/fonts.h"
@@ -24,9 +31,10 @@
 #include "ui/main/main_window.h"
 #include "ui/main/up_down.h"
 
+using arvelle::TForm1;
 using arvelle::test::AnswerNextBox;
+using arvelle::test::DriveNextDialog;
 using arvelle::test::SeenBox;
-using arvelle::ui::TForm1;
 
 namespace {
 
@@ -54,6 +62,36 @@ Qt::Alignment AlignmentOf(const QWidget* widget) {
   if (auto* label = qobject_cast<const QLabel*>(widget)) return label->alignment();
   if (auto* field = qobject_cast<const QLineEdit*>(widget)) return field->alignment();
   return {};
+}
+
+// Relative luminance and contrast ratio as the Web Content Accessibility Guidelines
+// define them; 4.5 : 1 is their least contrast for normal text.
+double Luminance(const QColor& colour) {
+  const auto linear = [](int channel) {
+    const double value = channel / 255.0;
+    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) +
+         0.0722 * linear(colour.blue());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The darkest pixel of `area` in `image`: the text's own colour where a stroke covers
+// whole pixels.
+QColor Darkest(const QImage& image, const QRect& area) {
+  QColor darkest = Qt::white;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (Luminance(pixel) < Luminance(darkest)) darkest = pixel;
+    }
+  }
+  return darkest;
 }
 
 const QStringList kTabCycle = {"AdvStringGrid1", "D_Edit",         "alpha_Edit", "n_Edit",
@@ -252,16 +290,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(view->model()->rowCount(), rows);
     QCOMPARE(view->model()->columnCount(), 6);
     QCOMPARE(view->horizontalHeader()->isVisible(), headerRowShown);
-    QCOMPARE(view->verticalHeader()->width(), 80);
-    QCOMPARE(view->horizontalHeader()->height(), 22);
-    for (int col = 0; col < 6; ++col) QCOMPARE(view->columnWidth(col), 80);
-    QCOMPARE(view->rowHeight(0), 22);
+    QCOMPARE(view->verticalHeader()->width(), arvelle::kGridColumnWidthPx);
+    QCOMPARE(view->horizontalHeader()->height(), arvelle::kGridRowHeightPx);
+    for (int col = 0; col < 6; ++col) QCOMPARE(view->columnWidth(col), arvelle::kGridColumnWidthPx);
+    QCOMPARE(view->rowHeight(0), arvelle::kGridRowHeightPx);
+    QCOMPARE(view->font().family(), QString(arvelle::kGridFontName));
+    QCOMPARE(view->font().pixelSize(), arvelle::kGridFontHeightPx);
     QVERIFY(view->verticalHeader()->font().bold());
     QVERIFY(!view->font().bold());
     QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(view->selectionMode(), QAbstractItemView::ContiguousSelection);
     QVERIFY(!view->tabKeyNavigation());
-    QCOMPARE(view->textElideMode(), Qt::ElideNone);
+    QCOMPARE(view->textElideMode(), Qt::ElideRight);
   }
 
   void opensWithTheHeaderRowOnly() {
@@ -384,7 +424,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, action);
     QFETCH(QString, expected);
-    auto* control = Control<arvelle::ui::UpDown>(upDown);
+    auto* control = Control<arvelle::UpDown>(upDown);
     QLineEdit* field = control->Associate();
     QVERIFY(field != nullptr);
     if (!typed.isEmpty()) {
@@ -400,8 +440,8 @@ class MainWindowTest : public QObject {
   }
 
   void upDownsAreBoundToTheirFields() {
-    QCOMPARE(Control<arvelle::ui::UpDown>("UpDown1")->Associate(), Control("n_Edit"));
-    QCOMPARE(Control<arvelle::ui::UpDown>("UpDown2")->Associate(), Control("alpha_Edit"));
+    QCOMPARE(Control<arvelle::UpDown>("UpDown1")->Associate(), Control("n_Edit"));
+    QCOMPARE(Control<arvelle::UpDown>("UpDown2")->Associate(), Control("alpha_Edit"));
   }
 
   void calculationsWithTheDefaultInputs() {
@@ -479,7 +519,7 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(Control("BitBtn2"), Qt::LeftButton);
     QVERIFY(box.seen);
     QCOMPARE(box.text, message);
-    QCOMPARE(box.title, static_cast<arvelle::shell::Application*>(qApp)->Title());
+    QCOMPARE(box.title, static_cast<arvelle::Application*>(qApp)->Title());
     // The first character keeps its case.
     QCOMPARE(box.title, QString("main_window_test"));
     QCOMPARE(box.icon, QMessageBox::Critical);
@@ -577,7 +617,9 @@ class MainWindowTest : public QObject {
 
   void titleBarCloseAsksNothing() {
     SeenBox box;
-    AnswerNextBox(&box, QMessageBox::Yes);
+    // Answers a box that should not come; ends with the test.
+    QObject driverLifetime;
+    AnswerNextBox(&box, QMessageBox::Yes, &driverLifetime);
     QVERIFY(form_->close());
     QTest::qWait(3 * arvelle::test::kPollMs);
     QVERIFY(!box.seen);
@@ -596,16 +638,229 @@ class MainWindowTest : public QObject {
     QCOMPARE(chart->Layout().points.size(), std::size_t{4});
   }
 
+  void summaryFieldsAreReadable() {
+    QTest::mouseClick(Control("BitBtn2"), Qt::LeftButton);
+    // A spot of bare window below the base-plate picture.
+    const QColor window = form_->grab().toImage().pixelColor(10, 340);
+    QCOMPARE(window, form_->palette().color(QPalette::Window));
+    for (const char* name : {"Edit1", "Edit2"}) {
+      auto* field = Control<QLineEdit>(name);
+      // Disabled: neither editable nor reached by Tab.
+      QVERIFY(!field->isEnabled());
+      const QImage image = field->grab().toImage();
+      // Inside the frame; the text is centred, so the left end shows the field's ground.
+      const QRect inside = field->rect().adjusted(3, 3, -3, -3);
+      const QColor text = Darkest(image, inside);
+      const QColor ground = image.pixelColor(inside.left(), inside.center().y());
+      QVERIFY2(Contrast(text, window) >= 4.5, qPrintable(QString("%1: %2 on the window %3, %4 : 1")
+                                                             .arg(name, text.name(), window.name())
+                                                             .arg(Contrast(text, window))));
+      QVERIFY2(Contrast(text, ground) >= 4.5,
+               qPrintable(QString("%1: %2 on %3").arg(name, text.name(), ground.name())));
+    }
+  }
+
+  void longSummaryShowsItsStart() {
+    Type("D_Edit", "7054678000");
+    QTest::mouseClick(Control("BitBtn2"), Qt::LeftButton);
+    auto* field = Control<QLineEdit>("Edit2");
+    QVERIFY2(field->text().startsWith("55407"), qPrintable(field->text()));
+    QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) > field->width());
+    QCOMPARE(field->cursorPosition(), 0);
+    // The text starts at the field's left edge, so its first digits are the ones shown
+    // (the field places its text when it paints).
+    field->grab();
+    const QRect start = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY2(start.x() < 8, qPrintable(QString::number(start.x())));
+  }
+
+  void enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    for (const char* button : {"BitBtn1", "BitBtn2", "BitBtn3", "Save_BitBtn"}) {
+      QTest::addRow("%s Return", button)
+          << QString(button) << int(Qt::Key_Return) << int(Qt::NoModifier);
+      QTest::addRow("%s keypad Enter", button)
+          << QString(button) << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+  }
+
+  void enterPressesTheFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    form_->SetAboutHandler([] {});
+    // "Exit" asks and "Save" asks for a file; both are answered with no.
+    SeenBox box;
+    if (button == "BitBtn3") AnswerNextBox(&box, QMessageBox::No);
+    bool dialogSeen = false;
+    if (button == "Save_BitBtn") {
+      DriveNextDialog<QFileDialog>([&dialogSeen](QFileDialog* dialog) {
+        dialogSeen = true;
+        dialog->reject();
+      });
+    }
+    auto* pressed = Control<QPushButton>(button);
+    QSignalSpy clicks(pressed, &QPushButton::clicked);
+    pressed->setFocus();
+    QCOMPARE(QApplication::focusWidget(), pressed);
+    QTest::keyClick(pressed, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(box.seen, button == "BitBtn3");
+    QCOMPARE(dialogSeen, button == "Save_BitBtn");
+    QVERIFY(form_->isVisible());
+  }
+
+  void cutCellTextShowsWholeInItsTooltip_data() {
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("table, exponent form")
+        << "AdvStringGrid1" << 4 << 1 << "3.81039468754763E19" << true;
+    QTest::newRow("table, fits") << "AdvStringGrid1" << 1 << 1 << "90" << false;
+    QTest::newRow("sum row, 15 digits")
+        << "AdvStringGrid2" << 5 << 0 << "-123456789012.345" << true;
+    QTest::newRow("sum row, fits") << "AdvStringGrid2" << 4 << 0 << "4500000" << false;
+  }
+
+  void cutCellTextShowsWholeInItsTooltip() {
+    QFETCH(QString, grid);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(bool, cut);
+    arvelle::StringGrid& cells =
+        grid == "AdvStringGrid1" ? form_->Model().AdvStringGrid1 : form_->Model().AdvStringGrid2;
+    cells.SetCellEx(col, row, text.toStdString());
+    QTest::qWait(0);
+    QCOMPARE(Cell(grid, col, row), text);
+
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    auto* view = Control<QTableView>(grid);
+    const int fixedRows = grid == "AdvStringGrid1" ? 1 : 0;
+    const QPoint centre = view->visualRect(view->model()->index(row - fixedRows, col - 1)).center();
+    QHelpEvent help(QEvent::ToolTip, centre, view->viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(view->viewport(), &help);
+    if (cut) {
+      QVERIFY(QToolTip::isVisible());
+      QCOMPARE(QToolTip::text(), text);
+    } else {
+      QVERIFY(!QToolTip::isVisible());
+    }
+    // The cell itself keeps its text; only the drawing is cut.
+    QCOMPARE(Cell(grid, col, row), text);
+  }
+
+  void copyingABlockGivesTabSeparatedLines() {
+    const arvelle::FormatSettingsRecord before = arvelle::FormatSettings;
+    arvelle::FormatSettings.DecimalSeparator = u',';
+    Type("n_Edit", "6");
+    QTest::mouseClick(Control("BitBtn2"), Qt::LeftButton);
+    arvelle::FormatSettings = before;
+
+    // Grid rows 2 to 4, grid columns 2 to 4: the X, Y and X^2 of bolts 1 to 3.
+    auto* view = Control<QTableView>("AdvStringGrid1");
+    const QAbstractItemModel* model = view->model();
+    view->selectionModel()->select(QItemSelection(model->index(1, 1), model->index(3, 3)),
+                                   QItemSelectionModel::ClearAndSelect);
+    view->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QString expected;
+    for (int row = 2; row <= 4; ++row) {
+      expected += Cell("AdvStringGrid1", 2, row) + '\t' + Cell("AdvStringGrid1", 3, row) + '\t' +
+                  Cell("AdvStringGrid1", 4, row) + '\n';
+    }
+    const QString copied = QApplication::clipboard()->text();
+    QCOMPARE(copied, expected);
+    QCOMPARE(copied.count('\n'), 3);
+    QCOMPARE(copied.count('\t'), 6);
+    // The texts as shown, with the decimal comma: bolt 1 lies at X 1299,04.
+    QVERIFY2(copied.startsWith("1299,04\t"), qPrintable(copied));
+
+    auto* sumRow = Control<QTableView>("AdvStringGrid2");
+    sumRow->selectionModel()->select(
+        QItemSelection(sumRow->model()->index(0, 3), sumRow->model()->index(0, 4)),
+        QItemSelectionModel::ClearAndSelect);
+    sumRow->setFocus();
+    QTest::keyClick(sumRow, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             Cell("AdvStringGrid2", 4, 0) + '\t' + Cell("AdvStringGrid2", 5, 0) + '\n');
+  }
+
+  void selectAllAndTheContextMenu_data() {
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("cells");
+    QTest::newRow("results table") << "AdvStringGrid1" << 99 * 6;
+    QTest::newRow("sum row") << "AdvStringGrid2" << 6;
+  }
+
+  void selectAllAndTheContextMenu() {
+    QFETCH(QString, grid);
+    QFETCH(int, cells);
+    auto* view = Control<QTableView>(grid);
+    QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList texts;
+    for (const QAction* action : view->actions()) texts << action->text();
+    QCOMPARE(texts, (QStringList{"Copy", "Select All"}));
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(view->selectionModel()->selectedIndexes().size(), cells);
+    view->clearSelection();
+    view->actions().at(1)->trigger();
+    QCOMPARE(view->selectionModel()->selectedIndexes().size(), cells);
+    QApplication::clipboard()->clear();
+    view->actions().at(0)->trigger();
+    const QString copied = QApplication::clipboard()->text();
+    QCOMPARE(copied.count('\n'), cells / 6);
+    QCOMPARE(copied.count('\t'), cells / 6 * 5);
+  }
+
+  void exitQuestionStandsAtTheCentreOfTheWorkArea() {
+    // Away from the centre, so that a box centred over the window would show it.
+    form_->move(form_->screen()->availableGeometry().topLeft() + QPoint(40, 30));
+    for (int asking = 0; asking < 2; ++asking) {
+      SeenBox box;
+      AnswerNextBox(&box, QMessageBox::No);
+      QTest::mouseClick(Control("BitBtn3"), Qt::LeftButton);
+      QVERIFY(box.seen);
+      const QPoint offset = box.frame.center() - form_->screen()->availableGeometry().center();
+      QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
+               qPrintable(QString("off by %1,%2").arg(offset.x()).arg(offset.y())));
+    }
+  }
+
+  // The one place the grids' look is set holds the layout's measures.
+  void gridLookConstants() {
+    QCOMPARE(arvelle::kGridColumnWidthPx, 80);
+    QCOMPARE(arvelle::kGridRowHeightPx, 22);
+    QCOMPARE(QString(arvelle::kGridFontName), QString("Tahoma"));
+    QCOMPARE(arvelle::kGridFontHeightPx, 11);
+    QCOMPARE(arvelle::kGridPixelsPerInch, 96);
+  }
+
   void exportTakesTheGridsLook() {
     const arvelle::GridLook look = form_->ExportGridLook();
-    QCOMPARE(look.defaultColumnWidthPx, 80);
-    QCOMPARE(look.defaultRowHeightPx, 22);
-    QCOMPARE(QString::fromStdString(look.fontName), QString("Tahoma"));
-    QCOMPARE(look.fontHeightPx, 11);
-    QCOMPARE(look.fontPixelsPerInch, 96);
+    QCOMPARE(look.defaultColumnWidthPx, arvelle::kGridColumnWidthPx);
+    QCOMPARE(look.defaultRowHeightPx, arvelle::kGridRowHeightPx);
+    QCOMPARE(QString::fromStdString(look.fontName), QString(arvelle::kGridFontName));
+    QCOMPARE(look.fontHeightPx, arvelle::kGridFontHeightPx);
+    QCOMPARE(look.fontPixelsPerInch, arvelle::kGridPixelsPerInch);
     QVERIFY(!look.bold && !look.italic && !look.underline && !look.strikeOut);
     QCOMPARE(look.textColourRgb, 0x000000u);
     QCOMPARE(look.backgroundColourRgb, 0xFFFFFFu);
+    // The look the export uses without a window is the same.
+    const arvelle::GridLook plain = arvelle::MainWindowGridLook();
+    QCOMPARE(plain.defaultColumnWidthPx, look.defaultColumnWidthPx);
+    QCOMPARE(plain.defaultRowHeightPx, look.defaultRowHeightPx);
+    QCOMPARE(plain.fontName, look.fontName);
+    QCOMPARE(plain.fontHeightPx, look.fontHeightPx);
+    QCOMPARE(plain.fontPixelsPerInch, look.fontPixelsPerInch);
   }
 
   void aboutRunsItsHandler() {
@@ -630,8 +885,8 @@ class MainWindowTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  arvelle::shell::Application application(argc, argv);
-  arvelle::ui::InstallFonts();
+  arvelle::Application application(argc, argv);
+  arvelle::InstallFonts();
   MainWindowTest test;
   return QTest::qExec(&test, argc, argv);
 }

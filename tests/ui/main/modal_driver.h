@@ -15,15 +15,18 @@ namespace arvelle::test {
 inline constexpr int kPollMs = 10;
 inline constexpr int kPollTries = 200;
 
-// Runs `drive` on the next modal widget of type `Dialog` once it is up.
+// Runs `drive` on the next modal widget of type `Dialog` once it is up. The driver stops
+// looking when `context` is destroyed, so that a test expecting no dialog can end its
+// driver with itself instead of leaving it to answer a later test's dialog.
 template <typename Dialog>
-void DriveNextDialog(std::function<void(Dialog*)> drive, int triesLeft = kPollTries) {
-  QTimer::singleShot(kPollMs, [drive, triesLeft] {
+void DriveNextDialog(std::function<void(Dialog*)> drive, const QObject* context = qApp,
+                     int triesLeft = kPollTries) {
+  QTimer::singleShot(kPollMs, context, [drive, context, triesLeft] {
     auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
     if (dialog != nullptr) {
       drive(dialog);
     } else if (triesLeft > 0) {
-      DriveNextDialog<Dialog>(drive, triesLeft - 1);
+      DriveNextDialog<Dialog>(drive, context, triesLeft - 1);
     }
   });
 }
@@ -37,28 +40,33 @@ struct SeenBox {
   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
   QWidget* parent = nullptr;
   bool modal = false;
+  QRect frame;  // where the box stood, frame included
 };
 
 // Records what the next message box shows into `seen` and answers it with `answer`, or
-// with the Escape key when `answer` is NoButton.
-inline void AnswerNextBox(SeenBox* seen, QMessageBox::StandardButton answer) {
-  DriveNextDialog<QMessageBox>([seen, answer](QMessageBox* box) {
-    seen->seen = true;
-    seen->title = box->windowTitle();
-    seen->text = box->text();
-    seen->icon = box->icon();
-    seen->parent = box->parentWidget();
-    seen->modal = box->isModal();
-    for (QAbstractButton* button : box->buttons()) seen->buttons << box->standardButton(button);
-    if (QPushButton* byDefault = box->defaultButton()) {
-      seen->defaultButton = box->standardButton(byDefault);
-    }
-    if (answer == QMessageBox::NoButton) {
-      QTest::keyClick(box, Qt::Key_Escape);
-    } else {
-      box->button(answer)->click();
-    }
-  });
+// with the Escape key when `answer` is NoButton; the driver ends with `context`.
+inline void AnswerNextBox(SeenBox* seen, QMessageBox::StandardButton answer,
+                          const QObject* context = qApp) {
+  DriveNextDialog<QMessageBox>(
+      [seen, answer](QMessageBox* box) {
+        seen->seen = true;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->parent = box->parentWidget();
+        seen->modal = box->isModal();
+        seen->frame = box->frameGeometry();
+        for (QAbstractButton* button : box->buttons()) seen->buttons << box->standardButton(button);
+        if (QPushButton* byDefault = box->defaultButton()) {
+          seen->defaultButton = box->standardButton(byDefault);
+        }
+        if (answer == QMessageBox::NoButton) {
+          QTest::keyClick(box, Qt::Key_Escape);
+        } else {
+          box->button(answer)->click();
+        }
+      },
+      context);
 }
 
 }  // namespace arvelle::test

@@ -14,8 +14,8 @@
 #include "ui/main/fonts.h"
 #include "ui/main/main_window.h"
 
+using arvelle::TForm1;
 using arvelle::test::DriveNextDialog;
-using arvelle::ui::TForm1;
 
 namespace {
 
@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
        {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
     qunsetenv(name);
   }
-  arvelle::shell::Application application(argc, argv);
-  arvelle::ui::InstallFonts();
+  arvelle::Application application(argc, argv);
+  arvelle::InstallFonts();
   SaveDialogTest test;
   return QTest::qExec(&test, argc, argv);
 }

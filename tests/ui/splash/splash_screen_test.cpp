@@ -14,6 +14,8 @@
 #include "ui/splash/splash_window.h"
 
 using namespace std::chrono_literals;
+using arvelle::SplashWindow;
+using arvelle::TAdvSmoothSplashScreen;
 
 namespace {
 
@@ -56,10 +58,10 @@ const std::vector<Step> kFadeOutSteps{
 // the same. Silences exactly that note while a test drives the real window opacity.
 class OffscreenOpacityNoteSilencer {
  public:
-  OffscreenOpacityNoteSilencer() : m_previous(qInstallMessageHandler(&filter)) {
-    s_previous = m_previous;
+  OffscreenOpacityNoteSilencer() : previous_(qInstallMessageHandler(&filter)) {
+    previousHandler = previous_;
   }
-  ~OffscreenOpacityNoteSilencer() { qInstallMessageHandler(m_previous); }
+  ~OffscreenOpacityNoteSilencer() { qInstallMessageHandler(previous_); }
   OffscreenOpacityNoteSilencer(const OffscreenOpacityNoteSilencer&) = delete;
   OffscreenOpacityNoteSilencer& operator=(const OffscreenOpacityNoteSilencer&) = delete;
 
@@ -69,10 +71,10 @@ class OffscreenOpacityNoteSilencer {
         message == QLatin1String("This plugin does not support setting window opacity")) {
       return;
     }
-    s_previous(type, context, message);
+    previousHandler(type, context, message);
   }
-  static inline QtMessageHandler s_previous = nullptr;
-  QtMessageHandler m_previous;
+  static inline QtMessageHandler previousHandler = nullptr;
+  QtMessageHandler previous_;
 };
 
 QPixmap filledPicture(QSize size, QColor colour) {
@@ -88,12 +90,12 @@ struct RecordedSplash {
   std::vector<bool> visibleAtOpacity;
 
   explicit RecordedSplash(const QPixmap& picture = filledPicture({439, 336}, Qt::darkCyan)) {
-    splash.setPicture(picture);
-    splash.setOpacitySetter([this](QWidget& window, int opacity) {
+    splash.SetPicture(picture);
+    splash.SetOpacitySetter([this](QWidget& window, int opacity) {
       steps.push_back({Step::Opacity, opacity});
       visibleAtOpacity.push_back(window.isVisible());
     });
-    splash.setWait([this](std::chrono::milliseconds wait) {
+    splash.SetWait([this](std::chrono::milliseconds wait) {
       steps.push_back({Step::Wait, static_cast<int>(wait.count())});
     });
   }
@@ -113,9 +115,9 @@ class MainWindowBeingBuilt : public QWidget {
 
  private:
   void FormCreate(const TAdvSmoothSplashScreen& splash) {
-    splashUpAtFormCreate = splash.splashWindow() != nullptr && splash.splashWindow()->isVisible();
-    opacityAtFormCreate = splash.opacity();
-    timeOutRunningAtFormCreate = splash.isTimeOutRunning();
+    splashUpAtFormCreate = splash.Window() != nullptr && splash.Window()->isVisible();
+    opacityAtFormCreate = splash.Opacity();
+    timeOutRunningAtFormCreate = splash.IsTimeOutRunning();
   }
 };
 
@@ -159,42 +161,42 @@ void SplashScreenTest::fadesInBeforeTheMainWindowsFormCreate() {
 void SplashScreenTest::timeOutStartsOnlyAfterTheFadeIn() {
   RecordedSplash recorded;
   int waitsWithTimerRunning = 0;
-  recorded.splash.setWait([&](std::chrono::milliseconds) {
-    waitsWithTimerRunning += recorded.splash.isTimeOutRunning() ? 1 : 0;
+  recorded.splash.SetWait([&](std::chrono::milliseconds) {
+    waitsWithTimerRunning += recorded.splash.IsTimeOutRunning() ? 1 : 0;
   });
   recorded.splash.AutoShow();
   QCOMPARE(waitsWithTimerRunning, 0);
-  QVERIFY(recorded.splash.isTimeOutRunning());
+  QVERIFY(recorded.splash.IsTimeOutRunning());
 }
 
 void SplashScreenTest::fadesOutWhenTheTimeOutExpiresThenGoes() {
   RecordedSplash recorded;
-  recorded.splash.setTimeOut(1ms);
-  QSignalSpy closed(&recorded.splash, &TAdvSmoothSplashScreen::closed);
+  recorded.splash.SetTimeOut(1ms);
+  QSignalSpy closed(&recorded.splash, &TAdvSmoothSplashScreen::Closed);
   recorded.splash.AutoShow();
-  QPointer<QWidget> window = recorded.splash.splashWindow();
+  QPointer<QWidget> window = recorded.splash.Window();
   QVERIFY(window);
   recorded.steps.clear();
 
   QVERIFY(closed.wait(5000));
   QCOMPARE(recorded.steps, kFadeOutSteps);
   QCOMPARE(closed.count(), 1);
-  QVERIFY(recorded.splash.splashWindow() == nullptr);
+  QVERIFY(recorded.splash.Window() == nullptr);
   QVERIFY(window.isNull());
-  QVERIFY(!recorded.splash.isTimeOutRunning());
+  QVERIFY(!recorded.splash.IsTimeOutRunning());
 }
 
 void SplashScreenTest::windowOpacityFollowsTheFades() {
   const OffscreenOpacityNoteSilencer silencer;
   TAdvSmoothSplashScreen splash;
-  splash.setTimeOut(1ms);
+  splash.SetTimeOut(1ms);
   std::vector<int> seenByTheWindow;
-  splash.setWait([&](std::chrono::milliseconds) {
-    seenByTheWindow.push_back(qRound(splash.splashWindow()->windowOpacity() * 255));
+  splash.SetWait([&](std::chrono::milliseconds) {
+    seenByTheWindow.push_back(qRound(splash.Window()->windowOpacity() * 255));
   });
   splash.AutoShow();
-  QCOMPARE(splash.splashWindow()->windowOpacity(), 1.0);
-  QSignalSpy closed(&splash, &TAdvSmoothSplashScreen::closed);
+  QCOMPARE(splash.Window()->windowOpacity(), 1.0);
+  QSignalSpy closed(&splash, &TAdvSmoothSplashScreen::Closed);
   QVERIFY(closed.wait(5000));
 
   std::vector<int> expected;
@@ -213,19 +215,19 @@ void SplashScreenTest::windowOpacityFollowsTheFades() {
 
 void SplashScreenTest::defaultTimeOutIsOneSecond() {
   const TAdvSmoothSplashScreen splash;
-  QCOMPARE(splash.timeOut(), 1000ms);
-  QCOMPARE(splash.splashWindow(), nullptr);
-  QVERIFY(!splash.isTimeOutRunning());
+  QCOMPARE(splash.TimeOut(), 1000ms);
+  QCOMPARE(splash.Window(), nullptr);
+  QVERIFY(!splash.IsTimeOutRunning());
 }
 
 void SplashScreenTest::showsOnlyOnce() {
   RecordedSplash recorded;
   recorded.splash.AutoShow();
-  QWidget* const window = recorded.splash.splashWindow();
+  QWidget* const window = recorded.splash.Window();
   const std::size_t stepsOfFirstShow = recorded.steps.size();
   recorded.splash.AutoShow();
   QCOMPARE(recorded.steps.size(), stepsOfFirstShow);
-  QCOMPARE(recorded.splash.splashWindow(), window);
+  QCOMPARE(recorded.splash.Window(), window);
 }
 
 void SplashScreenTest::windowSizeFollowsThePicture_data() {
@@ -242,7 +244,7 @@ void SplashScreenTest::windowSizeFollowsThePicture() {
   QFETCH(QSize, windowSize);
   RecordedSplash recorded(pictureSize.isValid() ? filledPicture(pictureSize, Qt::red) : QPixmap());
   recorded.splash.AutoShow();
-  const QWidget* window = recorded.splash.splashWindow();
+  const QWidget* window = recorded.splash.Window();
   QCOMPARE(window->size(), windowSize);
   QCOMPARE(window->minimumSize(), windowSize);
   QCOMPARE(window->maximumSize(), windowSize);
@@ -257,12 +259,12 @@ void SplashScreenTest::windowSizeFollowsThePicture() {
 void SplashScreenTest::defaultPictureIsTheSplashResource() {
   const OffscreenOpacityNoteSilencer silencer;
   TAdvSmoothSplashScreen splash;
-  splash.setWait([](std::chrono::milliseconds) {});
+  splash.SetWait([](std::chrono::milliseconds) {});
   splash.AutoShow();
   const QSize expected = QFile::exists(QString::fromLatin1(TAdvSmoothSplashScreen::kDefaultPicture))
                              ? QSize(445, 342)
                              : QSize(550, 400);
-  QCOMPARE(splash.splashWindow()->size(), expected);
+  QCOMPARE(splash.Window()->size(), expected);
 }
 
 void SplashScreenTest::pictureDrawnAtItsOwnSizeOnWhite() {
@@ -270,7 +272,7 @@ void SplashScreenTest::pictureDrawnAtItsOwnSizeOnWhite() {
   for (const QSize pictureSize : {QSize(439, 336), QSize(100, 51)}) {
     RecordedSplash recorded(filledPicture(pictureSize, ink));
     recorded.splash.AutoShow();
-    const QImage image = recorded.splash.splashWindow()->grab().toImage();
+    const QImage image = recorded.splash.Window()->grab().toImage();
     const QRect picture(QPoint(2, 2), pictureSize);
     for (const QPoint inside : {picture.topLeft(), picture.bottomRight(), picture.center()}) {
       QCOMPARE(image.pixelColor(inside), ink);
@@ -285,7 +287,7 @@ void SplashScreenTest::pictureDrawnAtItsOwnSizeOnWhite() {
 
   RecordedSplash plain{QPixmap()};
   plain.splash.AutoShow();
-  const QImage image = plain.splash.splashWindow()->grab().toImage();
+  const QImage image = plain.splash.Window()->grab().toImage();
   for (const QPoint spot : {QPoint(0, 0), QPoint(2, 2), QPoint(275, 200), QPoint(549, 399)}) {
     QCOMPARE(image.pixelColor(spot), QColor(Qt::white));
   }
@@ -294,7 +296,7 @@ void SplashScreenTest::pictureDrawnAtItsOwnSizeOnWhite() {
 void SplashScreenTest::windowIsBorderlessTopmostAndNeverActivated() {
   RecordedSplash recorded;
   recorded.splash.AutoShow();
-  const QWidget* window = recorded.splash.splashWindow();
+  const QWidget* window = recorded.splash.Window();
   const Qt::WindowFlags flags = window->windowFlags();
   // A splash-screen window gets no taskbar button.
   QCOMPARE(flags & Qt::WindowType_Mask, Qt::SplashScreen);
@@ -316,15 +318,15 @@ void SplashScreenTest::showingAnotherWindowDoesNotCloseIt() {
   mainWindow.show();
   QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
   QApplication::processEvents();
-  QVERIFY(recorded.splash.splashWindow() != nullptr);
-  QVERIFY(recorded.splash.splashWindow()->isVisible());
-  QVERIFY(recorded.splash.isTimeOutRunning());
+  QVERIFY(recorded.splash.Window() != nullptr);
+  QVERIFY(recorded.splash.Window()->isVisible());
+  QVERIFY(recorded.splash.IsTimeOutRunning());
 }
 
 void SplashScreenTest::clickOnItDoesNothing() {
   RecordedSplash recorded;
   recorded.splash.AutoShow();
-  QWidget* window = recorded.splash.splashWindow();
+  QWidget* window = recorded.splash.Window();
   QWidget mainWindow;  // the user works in the main window while the splash is up
   mainWindow.resize(300, 200);
   mainWindow.show();
@@ -335,7 +337,7 @@ void SplashScreenTest::clickOnItDoesNothing() {
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->rect().center());
   QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, window->rect().center());
   QApplication::processEvents();
-  QCOMPARE(recorded.splash.splashWindow(), window);
+  QCOMPARE(recorded.splash.Window(), window);
   QVERIFY(window->isVisible());
   QCOMPARE(recorded.steps.size(), stepsBefore);
   QCOMPARE(QGuiApplication::focusWindow(), mainWindow.windowHandle());
@@ -344,16 +346,16 @@ void SplashScreenTest::clickOnItDoesNothing() {
 void SplashScreenTest::timeOutIsServedByAModalDialogsLoop() {
   constexpr int kTimeOutNeverServed = 42;
   RecordedSplash recorded;
-  recorded.splash.setTimeOut(20ms);
+  recorded.splash.SetTimeOut(20ms);
   recorded.splash.AutoShow();
   recorded.steps.clear();
 
   QDialog question;  // stands for the "Exit?" question or the About window
-  QObject::connect(&recorded.splash, &TAdvSmoothSplashScreen::closed, &question, &QDialog::accept);
+  QObject::connect(&recorded.splash, &TAdvSmoothSplashScreen::Closed, &question, &QDialog::accept);
   QTimer::singleShot(5000, &question, [&question] { question.done(kTimeOutNeverServed); });
   QCOMPARE(question.exec(), int(QDialog::Accepted));
   QCOMPARE(recorded.steps, kFadeOutSteps);
-  QCOMPARE(recorded.splash.splashWindow(), nullptr);
+  QCOMPARE(recorded.splash.Window(), nullptr);
 }
 
 void SplashScreenTest::doesNotKeepTheProgramAliveAfterTheMainWindowCloses() {
@@ -373,7 +375,7 @@ void SplashScreenTest::doesNotKeepTheProgramAliveAfterTheMainWindowCloses() {
 void SplashScreenTest::windowGoesWithTheComponent() {
   auto recorded = std::make_unique<RecordedSplash>();
   recorded->splash.AutoShow();
-  const QPointer<QWidget> window = recorded->splash.splashWindow();
+  const QPointer<QWidget> window = recorded->splash.Window();
   QVERIFY(window);
   recorded.reset();
   QVERIFY(window.isNull());

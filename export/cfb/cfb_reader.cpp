@@ -1,0 +1,330 @@
+// The reader of compound documents, for files we did not write. Each sector and each mini
+// sector may belong to one chain only, and each directory entry to one sibling tree only:
+// marking them as they are reached finds loops and crossed chains and keeps the whole read
+// linear in the file's size. Nothing is allocated before the bytes to fill it are known to
+// be there.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "core/errors.h"
+#include "export/cfb/cfb_format.h"
+#include "export/cfb/compound_document.h"
+#include "export/cfb/entry_name.h"
+
+namespace arvelle::xls {
+namespace {
+
+using namespace cfb;
+
+// A red-black tree over fewer than 2^32 entries is never deeper than 64 levels.
+constexpr std::size_t kMaxTreeDepth = 64;
+// Storages nest this deep at most; real documents use two or three levels.
+constexpr int kMaxStorageDepth = 32;
+
+[[noreturn]] void Damaged(const std::string& why) {
+  throw Exception("The compound document is damaged: " + why);
+}
+
+struct DirectoryEntry {
+  std::u16string name;
+  EntryType type = EntryType::kUnused;
+  std::uint32_t left = kNoEntry, right = kNoEntry, child = kNoEntry;
+  ClassId classId{};
+  std::uint32_t start = kEndOfChain;
+  std::uint64_t size = 0;
+};
+
+class DocumentReader {
+ public:
+  explicit DocumentReader(std::span<const std::uint8_t> file) : file_(file) {
+    ReadHeader();
+    ReadFat();
+    ReadDirectory();
+  }
+
+  CompoundDocument Read() {
+    const DirectoryEntry& root = entries_[0];
+    if (root.type != EntryType::kRoot) Damaged("the first directory entry is not the root");
+    reached_[0] = true;
+    ReadMiniStream(root);
+    CompoundDocument document;
+    document.rootClassId = root.classId;
+    ReadStorage(root, document.children, 0);
+    return document;
+  }
+
+ private:
+  std::uint16_t HeaderU16(std::size_t at) const { return ReadU16(file_, at); }
+  std::uint32_t HeaderU32(std::size_t at) const { return ReadU32(file_, at); }
+
+  void ReadHeader() {
+    if (file_.size() < kHeaderSize || !HasCompoundSignature(file_)) Damaged("no header");
+    const std::uint16_t version = HeaderU16(kMajorVersion);
+    const unsigned shift = HeaderU16(kSectorShift);
+    if (!(version == kVersion3 && shift == kVersion3SectorShift) &&
+        !(version == kVersion4 && shift == kVersion4SectorShift))
+      Damaged("unknown version or sector size");
+    if (HeaderU16(kByteOrder) != kLittleEndianMark ||
+        HeaderU16(kMiniSectorShift) != kMiniSectorShiftValue ||
+        HeaderU32(kMiniStreamCutoff) != kMiniStreamCutoffValue)
+      Damaged("bad header fields");
+    version3_ = version == kVersion3;
+    sectorSize_ = std::size_t{1} << shift;
+    if (file_.size() < sectorSize_) Damaged("shorter than its header");
+    // The header fills sector -1; a last sector cut short reads as if padded with zeros.
+    sectorCount_ =
+        std::min<std::size_t>((file_.size() - sectorSize_ + sectorSize_ - 1) / sectorSize_,
+                              kMaxRegularSector + std::size_t{1});
+    claimed_.assign(sectorCount_, false);
+  }
+
+  // Reads 4-byte id `index` of sector `sector`.
+  std::uint32_t SectorU32(std::uint32_t sector, std::size_t index) const {
+    std::uint8_t bytes[4] = {};
+    Copy(sector, 4 * index, 4, bytes);
+    return ReadU32(bytes, 0);
+  }
+
+  // Copies `count` bytes from `offset` within `sector` of a table (FAT, DIFAT, mini FAT,
+  // directory); bytes past the file's end read as 0, as if the last sector were padded.
+  void Copy(std::uint32_t sector, std::size_t offset, std::size_t count, std::uint8_t* out) const {
+    const std::size_t at = sectorSize_ * (std::size_t{sector} + 1) + offset;
+    const std::size_t present = at < file_.size() ? std::min(count, file_.size() - at) : 0;
+    if (present > 0) std::memcpy(out, file_.data() + at, present);
+    std::memset(out + present, 0, count - present);
+  }
+
+  // Copies bytes of a stream, which unlike a sector's padding must all be in the file.
+  void CopyData(std::uint32_t sector, std::size_t offset, std::size_t count,
+                std::uint8_t* out) const {
+    const std::size_t at = sectorSize_ * (std::size_t{sector} + 1) + offset;
+    if (at > file_.size() || file_.size() - at < count) Damaged("a stream is cut short");
+    std::memcpy(out, file_.data() + at, count);
+  }
+
+  // Marks a sector as used by one chain or table; a second use is a loop or crossed chains.
+  void Claim(std::uint32_t sector, const char* what) {
+    if (sector >= sectorCount_) Damaged(std::string(what) + " leaves the file");
+    if (claimed_[sector]) Damaged(std::string(what) + " loops or crosses another chain");
+    claimed_[sector] = true;
+  }
+
+  void ReadFat() {
+    const std::uint32_t fatCount = HeaderU32(kFatSectorCount);
+    if (fatCount > sectorCount_) Damaged("more FAT sectors than the file holds");
+    std::vector<std::uint32_t> fatSectors;
+    fatSectors.reserve(fatCount);
+    for (std::size_t i = 0; i < kHeaderDifatSlots && fatSectors.size() < fatCount; ++i)
+      fatSectors.push_back(HeaderU32(kHeaderDifat + 4 * i));
+    const std::size_t idsPerSector = sectorSize_ / 4;
+    for (std::uint32_t d = HeaderU32(kFirstDifatSector); fatSectors.size() < fatCount;) {
+      Claim(d, "the DIFAT");
+      for (std::size_t i = 0; i + 1 < idsPerSector && fatSectors.size() < fatCount; ++i)
+        fatSectors.push_back(SectorU32(d, i));
+      d = SectorU32(d, idsPerSector - 1);
+    }
+    fat_.reserve(std::min(fatSectors.size() * idsPerSector, sectorCount_));
+    for (std::uint32_t sector : fatSectors) {
+      Claim(sector, "the FAT");
+      for (std::size_t i = 0; i < idsPerSector && fat_.size() < sectorCount_; ++i)
+        fat_.push_back(SectorU32(sector, i));
+    }
+  }
+
+  // The sectors of the chain from `start`: `needed` of them, or up to its end when `needed`
+  // is not given. A chain that ends early, loops or leaves the file is damage.
+  std::vector<std::uint32_t> Chain(std::uint32_t start, const char* what,
+                                   std::optional<std::size_t> needed = std::nullopt) {
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t s = start; needed ? chain.size() < *needed : s != kEndOfChain;) {
+      if (s == kEndOfChain) Damaged(std::string(what) + " ends early");
+      Claim(s, what);
+      if (s >= fat_.size()) Damaged(std::string(what) + " has no FAT entry");
+      chain.push_back(s);
+      s = fat_[s];
+    }
+    return chain;
+  }
+
+  void ReadDirectory() {
+    const std::vector<std::uint32_t> sectors =
+        Chain(HeaderU32(kFirstDirectorySector), "the directory");
+    if (sectors.empty()) Damaged("no directory");
+    const std::size_t perSector = sectorSize_ / kEntryBytes;
+    entries_.reserve(sectors.size() * perSector);
+    std::uint8_t raw[kEntryBytes];
+    for (std::uint32_t sector : sectors) {
+      for (std::size_t i = 0; i < perSector; ++i) {
+        Copy(sector, i * kEntryBytes, kEntryBytes, raw);
+        entries_.push_back(ParseEntry(raw));
+      }
+    }
+    reached_.assign(entries_.size(), false);
+  }
+
+  DirectoryEntry ParseEntry(const std::uint8_t* raw) const {
+    const std::span<const std::uint8_t> bytes(raw, kEntryBytes);
+    DirectoryEntry entry;
+    entry.type = static_cast<EntryType>(raw[kEntryType]);
+    if (entry.type == EntryType::kUnused) return entry;
+    // A name of bad length stays empty, which is damage once a tree reaches the entry.
+    const std::size_t nameBytes = ReadU16(bytes, kEntryNameLength);
+    if (nameBytes <= 2 * (kMaxNameUnits + 1) && nameBytes % 2 == 0)
+      for (std::size_t i = 0; i + 2 < nameBytes; i += 2)
+        entry.name.push_back(ReadU16(bytes, kEntryName + i));
+    entry.left = ReadU32(bytes, kEntryLeft);
+    entry.right = ReadU32(bytes, kEntryRight);
+    entry.child = ReadU32(bytes, kEntryChild);
+    std::copy(raw + kEntryClassId, raw + kEntryClassId + entry.classId.size(),
+              entry.classId.begin());
+    entry.start = ReadU32(bytes, kEntryStart);
+    entry.size = ReadU32(bytes, kEntrySize);
+    // Version 3 readers ignore the high half, which old writers left uninitialised.
+    if (!version3_) entry.size |= std::uint64_t{ReadU32(bytes, kEntrySize + 4)} << 32;
+    return entry;
+  }
+
+  void ReadMiniStream(const DirectoryEntry& root) {
+    if (root.size > std::uint64_t{sectorCount_} * sectorSize_)
+      Damaged("the mini stream is too long");
+    miniStream_ = Chain(root.start, "the mini stream", (root.size + sectorSize_ - 1) / sectorSize_);
+    miniSectorCount_ =
+        static_cast<std::size_t>((root.size + kMiniSectorSize - 1) / kMiniSectorSize);
+    miniClaimed_.assign(miniSectorCount_, false);
+    if (miniSectorCount_ == 0) return;
+    const std::uint32_t first = HeaderU32(kFirstMiniFatSector);
+    for (std::uint32_t sector : Chain(first, "the mini FAT")) {
+      for (std::size_t i = 0; i < sectorSize_ / 4 && miniFat_.size() < miniSectorCount_; ++i)
+        miniFat_.push_back(SectorU32(sector, i));
+    }
+  }
+
+  // The children of a storage, in the order of its sibling tree, walked without recursion.
+  std::vector<std::uint32_t> Siblings(std::uint32_t top) {
+    std::vector<std::uint32_t> ordered;
+    std::vector<std::pair<std::uint32_t, std::size_t>> pending;  // entry id, its depth
+    std::uint32_t node = top;
+    std::size_t depth = 1;
+    while (node != kNoEntry || !pending.empty()) {
+      for (; node != kNoEntry; ++depth) {
+        if (node >= entries_.size()) Damaged("an entry id out of range");
+        if (depth > kMaxTreeDepth) Damaged("a sibling tree too deep");
+        if (reached_[node]) Damaged("an entry reached twice");
+        reached_[node] = true;
+        const EntryType type = entries_[node].type;
+        if (type != EntryType::kStorage && type != EntryType::kStream)
+          Damaged("an unused entry in a sibling tree");
+        pending.emplace_back(node, depth);
+        node = entries_[node].left;
+      }
+      const auto [id, at] = pending.back();
+      pending.pop_back();
+      ordered.push_back(id);
+      node = entries_[id].right;
+      depth = at + 1;
+    }
+    return ordered;
+  }
+
+  void ReadStorage(const DirectoryEntry& storage, std::vector<CompoundEntry>& out, int depth) {
+    if (depth > kMaxStorageDepth) Damaged("storages nest too deep");
+    const std::vector<std::uint32_t> ids = Siblings(storage.child);
+    std::vector<const std::u16string*> names;
+    for (std::uint32_t id : ids) names.push_back(&entries_[id].name);
+    std::sort(names.begin(), names.end(),
+              [](const auto* a, const auto* b) { return EntryNameLess(*a, *b); });
+    for (std::size_t i = 1; i < names.size(); ++i)
+      if (!EntryNameLess(*names[i - 1], *names[i])) Damaged("a name held twice in one storage");
+    out.reserve(ids.size());
+    for (std::uint32_t id : ids) {
+      const DirectoryEntry& entry = entries_[id];
+      CompoundEntry child;
+      child.name = Utf8FromEntryName(entry.name);
+      // Only names that the writer can store again: the document is written back whole.
+      (void)EntryNameFromUtf8(child.name);
+      if (entry.type == EntryType::kStorage) {
+        child.isStorage = true;
+        child.classId = entry.classId;
+        ReadStorage(entry, child.children, depth + 1);
+      } else {
+        child.data = StreamData(entry);
+      }
+      out.push_back(std::move(child));
+    }
+  }
+
+  Bytes StreamData(const DirectoryEntry& entry) {
+    if (entry.size == 0) return {};
+    if (entry.size < kMiniStreamCutoffValue) return MiniStreamData(entry);
+    if (entry.size > std::uint64_t{sectorCount_} * sectorSize_) Damaged("a stream too long");
+    const std::vector<std::uint32_t> sectors =
+        Chain(entry.start, "a stream", (entry.size + sectorSize_ - 1) / sectorSize_);
+    Bytes data(static_cast<std::size_t>(entry.size));
+    for (std::size_t i = 0; i < sectors.size(); ++i) {
+      const std::size_t at = i * sectorSize_;
+      CopyData(sectors[i], 0, std::min(sectorSize_, data.size() - at), data.data() + at);
+    }
+    return data;
+  }
+
+  Bytes MiniStreamData(const DirectoryEntry& entry) {
+    const std::size_t needed = (entry.size + kMiniSectorSize - 1) / kMiniSectorSize;
+    if (needed > miniSectorCount_) Damaged("a small stream too long");
+    Bytes data(static_cast<std::size_t>(entry.size));
+    std::uint32_t m = entry.start;
+    for (std::size_t i = 0; i < needed; ++i) {
+      if (m >= miniSectorCount_ || m >= miniFat_.size())
+        Damaged("a mini chain leaves the mini stream");
+      if (miniClaimed_[m]) Damaged("a mini chain loops or crosses another");
+      miniClaimed_[m] = true;
+      const std::size_t offset = std::size_t{m} * kMiniSectorSize;
+      const std::size_t at = i * kMiniSectorSize;
+      CopyData(miniStream_[offset / sectorSize_], offset % sectorSize_,
+               std::min(kMiniSectorSize, data.size() - at), data.data() + at);
+      m = miniFat_[m];
+    }
+    return data;
+  }
+
+  std::span<const std::uint8_t> file_;
+  bool version3_ = true;
+  std::size_t sectorSize_ = 0;
+  std::size_t sectorCount_ = 0;
+  std::vector<bool> claimed_;
+  std::vector<std::uint32_t> fat_;
+  std::vector<DirectoryEntry> entries_;
+  std::vector<bool> reached_;
+  std::vector<std::uint32_t> miniStream_;  // the sectors of the mini stream, in order
+  std::size_t miniSectorCount_ = 0;
+  std::vector<std::uint32_t> miniFat_;
+  std::vector<bool> miniClaimed_;
+};
+
+bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto lower = [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return lower(x) == lower(y);
+  });
+}
+
+}  // namespace
+
+CompoundEntry* CompoundDocument::FindRootStream(const std::string& name) {
+  for (CompoundEntry& entry : children)
+    if (!entry.isStorage && SameIgnoringAsciiCase(entry.name, name)) return &entry;
+  return nullptr;
+}
+
+bool HasCompoundSignature(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= sizeof kSignatureBytes &&
+         std::memcmp(bytes.data(), kSignatureBytes, sizeof kSignatureBytes) == 0;
+}
+
+CompoundDocument ReadCompoundDocument(std::span<const std::uint8_t> bytes) {
+  return DocumentReader(bytes).Read();
+}
+
+}  // namespace arvelle::xls

@@ -1,0 +1,67 @@
+#pragma once
+// A compound document (OLE2, [MS-CFB]) held whole in memory: the storages and streams of a
+// file, with the class ids of the storages, so that it can be written again with one stream
+// replaced and all the rest as it was.
+//
+// Reading trusts nothing in the file: every sector chain, directory id and size is checked
+// against the bytes present, and the work is linear in the file's size. Writing gives a
+// version 3 document (512-byte sectors) with small streams in the mini stream and every
+// storage's children in a balanced red-black tree in the format's name order.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "export/little_endian.h"
+
+namespace arvelle::xls {
+
+using ClassId = std::array<std::uint8_t, 16>;
+
+// One child of a storage: a stream with its bytes, or a storage with its own children.
+struct CompoundEntry {
+  std::string name;  // UTF-8, 1 to 31 UTF-16 code units, none of / \ : !
+  bool isStorage = false;
+  ClassId classId{};                    // storages only
+  Bytes data;                           // streams only
+  std::vector<CompoundEntry> children;  // storages only
+};
+
+struct CompoundDocument {
+  ClassId rootClassId{};
+  std::vector<CompoundEntry> children;
+
+  // The stream directly below the root whose name equals `name` ignoring ASCII letter case
+  // (the directory's own comparison), or nullptr.
+  CompoundEntry* FindRootStream(const std::string& name);
+};
+
+// A stream of a plain document, one without storages.
+struct CompoundStream {
+  std::string name;  // as CompoundEntry::name, e.g. "Workbook" or "\x05SummaryInformation"
+  Bytes data;
+};
+
+// True when `bytes` begin with the signature of a compound document.
+bool HasCompoundSignature(std::span<const std::uint8_t> bytes);
+
+// The document held in `bytes`, its children in the directory's name order. Throws
+// arvelle::Exception for anything that is not a whole, consistent compound document: a bad
+// header, a sector chain that loops, crosses another or leaves the file, a directory id out
+// of range, a sibling tree that loops or is deeper than any red-black tree can be, a stream
+// longer than its chain, storages nested more than 32 deep, two entries of one storage
+// with the same name.
+CompoundDocument ReadCompoundDocument(std::span<const std::uint8_t> bytes);
+
+// The bytes of `document` as a version 3 compound document. The sectors come in this order:
+// the streams of 4096 bytes and more (in directory order), the mini stream, the mini FAT,
+// the directory, the FAT, the DIFAT. Throws arvelle::Exception for a name that cannot be
+// stored, two children of one storage with the same name, or a stream of 2 GiB or more.
+Bytes WriteCompoundDocument(const CompoundDocument& document);
+
+// WriteCompoundDocument of a document whose root holds `streams` and nothing else, with the
+// root's class id zero.
+Bytes BuildCompoundDocument(const std::vector<CompoundStream>& streams);
+
+}  // namespace arvelle::xls

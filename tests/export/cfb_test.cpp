@@ -1,0 +1,294 @@
+// Our compound-document reader and writer: what is written comes back whole, the sibling
+// trees we write are red-black trees in the directory's name order, and damaged documents
+// of every kind are refused with the file's "invalid" message, in time linear in their size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+
+#include "core/errors.h"
+#include "core/string_grid.h"
+#include "crafted_documents.h"
+#include "export/cfb/compound_document.h"
+#include "export/sheet_append.h"
+#include "export/table_export.h"
+
+namespace arvelle::xls {
+namespace {
+
+Bytes Pattern(std::size_t size, unsigned seed) {
+  Bytes data(size);
+  for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(i * 31 + seed);
+  return data;
+}
+
+ClassId ClassIdOf(std::uint8_t first) {
+  ClassId id{};
+  for (std::size_t i = 0; i < id.size(); ++i) id[i] = static_cast<std::uint8_t>(first + i);
+  return id;
+}
+
+CompoundEntry Stream(std::string name, Bytes data) {
+  CompoundEntry entry;
+  entry.name = std::move(name);
+  entry.data = std::move(data);
+  return entry;
+}
+
+CompoundEntry Storage(std::string name, ClassId id, std::vector<CompoundEntry> children) {
+  CompoundEntry entry;
+  entry.name = std::move(name);
+  entry.isStorage = true;
+  entry.classId = id;
+  entry.children = std::move(children);
+  return entry;
+}
+
+// The order the directory keeps (names here are ASCII): the shorter first, then by the
+// upper-cased characters.
+bool NameBefore(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return a.size() < b.size();
+  const auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  return upper(a) < upper(b);
+}
+
+// `children` sorted as the reader gives them back, recursively.
+std::vector<CompoundEntry> InNameOrder(std::vector<CompoundEntry> children) {
+  std::sort(children.begin(), children.end(), [](const CompoundEntry& a, const CompoundEntry& b) {
+    return NameBefore(a.name, b.name);
+  });
+  for (CompoundEntry& child : children) child.children = InNameOrder(child.children);
+  return children;
+}
+
+void ExpectSameEntries(const std::vector<CompoundEntry>& read,
+                       const std::vector<CompoundEntry>& written) {
+  ASSERT_EQ(read.size(), written.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(written[i].name);
+    EXPECT_EQ(read[i].name, written[i].name);
+    EXPECT_EQ(read[i].isStorage, written[i].isStorage);
+    EXPECT_EQ(read[i].classId, written[i].classId);
+    EXPECT_TRUE(read[i].data == written[i].data)
+        << read[i].data.size() << " bytes read, " << written[i].data.size() << " written";
+    ExpectSameEntries(read[i].children, written[i].children);
+  }
+}
+
+void ExpectRoundTrip(const CompoundDocument& document) {
+  const Bytes bytes = WriteCompoundDocument(document);
+  EXPECT_EQ(bytes.size() % 512, 0u);
+  const CompoundDocument read = ReadCompoundDocument(bytes);
+  EXPECT_EQ(read.rootClassId, document.rootClassId);
+  ExpectSameEntries(read.children, InNameOrder(document.children));
+  EXPECT_EQ(WriteCompoundDocument(read), bytes) << "written again, the bytes change";
+}
+
+TEST(CompoundRoundTrip, StreamsOnEitherSideOfTheMiniStreamCutoff) {
+  for (std::size_t size : {0, 1, 63, 64, 65, 511, 512, 4095, 4096, 4097, 70000, 1 << 20}) {
+    SCOPED_TRACE(size);
+    CompoundDocument document;
+    document.children = {Stream("Workbook", Pattern(size, 1)),
+                         Stream("Other", Pattern(size / 3, 2)),
+                         Stream("\x05SummaryInformation", Pattern(100, 3))};
+    ExpectRoundTrip(document);
+  }
+}
+
+TEST(CompoundRoundTrip, ManyStreamsAndNestedStoragesWithTheirClassIds) {
+  CompoundDocument document;
+  document.rootClassId = ClassIdOf(0x10);
+  for (int i = 0; i < 300; ++i) {
+    std::string name = std::to_string(i * 7 % 300);
+    name.insert(name.begin(), 's');
+    document.children.push_back(
+        Stream(std::move(name), Pattern(static_cast<std::size_t>(i) * 61 % 9000, i)));
+  }
+  std::vector<CompoundEntry> inner = {Stream("deep", Pattern(5000, 4)), Stream("x", {})};
+  document.children.push_back(
+      Storage("ObjectPool", ClassIdOf(0x40),
+              {Storage("_1234", ClassIdOf(0x80), inner), Stream("\x01Ole", Pattern(20, 5)),
+               Storage("Empty", ClassIdOf(0xA0), {})}));
+  ExpectRoundTrip(document);
+}
+
+// More than 109 FAT sectors: the header's list is full and the DIFAT sectors take the rest.
+TEST(CompoundRoundTrip, DocumentLargeEnoughForDifatSectors) {
+  CompoundDocument document;
+  document.children = {Stream("Workbook", Pattern(16 << 20, 6)), Stream("b", Pattern(10, 7))};
+  const Bytes bytes = WriteCompoundDocument(document);
+  ASSERT_GT(ReadU32(bytes, 0x2C), 109u);
+  EXPECT_EQ(ReadU32(bytes, 0x48), 2u);
+  ExpectRoundTrip(document);
+}
+
+// A directory as written, read by the fields alone. Our writer puts the directory's sectors
+// one after the other, right before the first FAT sector.
+struct WrittenEntry {
+  std::string name;  // ASCII names only in these tests
+  int type = 0;
+  bool red = false;
+  std::uint32_t left = 0, right = 0, child = 0;
+};
+
+std::vector<WrittenEntry> DirectoryOf(const Bytes& doc) {
+  std::vector<WrittenEntry> entries;
+  const std::size_t first = 512 * (std::size_t{ReadU32(doc, 0x30)} + 1);
+  const std::size_t end = 512 * (std::size_t{ReadU32(doc, 0x4C)} + 1);
+  for (std::size_t at = first; at < end; at += 128) {
+    WrittenEntry e;
+    for (std::size_t i = 0; i + 2 < ReadU16(doc, at + 0x40); i += 2)
+      e.name.push_back(static_cast<char>(ReadU16(doc, at + i)));
+    e.type = doc[at + 0x42];
+    e.red = doc[at + 0x43] == 0;
+    e.left = ReadU32(doc, at + 0x44);
+    e.right = ReadU32(doc, at + 0x48);
+    e.child = ReadU32(doc, at + 0x4C);
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+// Checks the tree from `node`: its names in order, no red node with a red child, the same
+// number of black nodes on every path. Gives that number.
+int BlackHeight(const std::vector<WrittenEntry>& dir, std::uint32_t node, bool parentRed,
+                std::vector<std::string>& inOrder) {
+  if (node == 0xFFFFFFFF) return 1;
+  const WrittenEntry& e = dir.at(node);
+  EXPECT_FALSE(parentRed && e.red) << e.name << " is red under a red parent";
+  const int left = BlackHeight(dir, e.left, e.red, inOrder);
+  inOrder.push_back(e.name);
+  const int right = BlackHeight(dir, e.right, e.red, inOrder);
+  EXPECT_EQ(left, right) << "black heights differ below " << e.name;
+  return left + (e.red ? 0 : 1);
+}
+
+TEST(CompoundWriter, KeepsEveryStorageInARedBlackTreeInNameOrder) {
+  const std::vector<std::string> names = {"Workbook", "b",    "\x05Other", "AA", "a1", "Zeta",
+                                          "ccc",      "Dd",   "E",         "ab", "AC", "Ad",
+                                          "zz",       "Work", "book",      "F"};
+  for (std::size_t count = 1; count <= names.size(); ++count) {
+    SCOPED_TRACE(count);
+    CompoundDocument document;
+    std::vector<CompoundEntry> nested;
+    for (std::size_t i = 0; i < count; ++i) {
+      document.children.push_back(Stream(names[i], Pattern(i * 700, 1)));
+      nested.push_back(Stream(names[count - 1 - i], Pattern(i, 2)));
+    }
+    document.children.push_back(Storage("Nested storage", {}, nested));
+    const std::vector<WrittenEntry> dir = DirectoryOf(WriteCompoundDocument(document));
+    // The root, the streams, the storage and its streams; the rest of the last sector is
+    // unused entries that point nowhere.
+    ASSERT_EQ(dir.size(), (2 * count + 2 + 3) / 4 * 4);
+    for (std::size_t id = 2 * count + 2; id < dir.size(); ++id) {
+      EXPECT_EQ(dir[id].type, 0);
+      EXPECT_EQ(dir[id].left & dir[id].right & dir[id].child, 0xFFFFFFFFu) << "unused " << id;
+    }
+    for (std::size_t id = 0; id < dir.size(); ++id) {
+      if (dir[id].type != 1 && dir[id].type != 5) continue;
+      SCOPED_TRACE(dir[id].name);
+      std::vector<std::string> inOrder;
+      const std::uint32_t top = dir[id].child;
+      ASSERT_NE(top, 0xFFFFFFFFu);
+      EXPECT_FALSE(dir.at(top).red) << "the tree's root is red";
+      BlackHeight(dir, top, false, inOrder);
+      EXPECT_EQ(inOrder.size(), dir[id].type == 5 ? count + 1 : count);
+      EXPECT_TRUE(std::is_sorted(inOrder.begin(), inOrder.end(), NameBefore));
+      EXPECT_EQ(std::adjacent_find(
+                    inOrder.begin(), inOrder.end(),
+                    [](const std::string& a, const std::string& b) { return !NameBefore(a, b); }),
+                inOrder.end());
+    }
+  }
+}
+
+TEST(CompoundWriter, RefusesNamesThatCannotBeStored) {
+  for (const std::string& name :
+       {std::string(), std::string(32, 'a'), std::string("a/b"), std::string("a\\b"),
+        std::string("a:b"), std::string("a!b"), std::string("\xFF")}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(BuildCompoundDocument({{name, Bytes(3, 0)}}), Exception);
+  }
+  EXPECT_NO_THROW(BuildCompoundDocument({{std::string(31, 'a'), Bytes(3, 0)}}));
+  // The directory compares names ignoring letter case, so these are one name twice.
+  EXPECT_THROW(BuildCompoundDocument({{"Book", {}}, {"BOOK", {}}}), Exception);
+}
+
+// The table's workbook, as "Save" adds it to an existing file.
+const Workbook& TableWorkbook() {
+  static const Workbook table = [] {
+    StringGrid grid(7, 3);
+    grid.SetCellEx(1, 1, "36");
+    return WorkbookOfTable(grid, MainWindowGridLook(), ".");
+  }();
+  return table;
+}
+
+std::string MessageOfAppend(const Bytes& file) {
+  AppendRequest request;
+  request.fileName = "/books/book.xls";
+  request.table = &TableWorkbook();
+  try {
+    AppendTableToWorkbook(file, request);
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return "added a sheet";
+}
+
+TEST(CompoundReader, RefusesEveryKindOfDamage) {
+  for (const test::CraftedDocument& damaged : test::DamagedDocuments()) {
+    SCOPED_TRACE(damaged.name);
+    try {
+      ReadCompoundDocument(damaged.bytes);
+      ADD_FAILURE() << "read";
+    } catch (const Exception& error) {
+      // Refused for the damage it has, not for something the generator got wrong.
+      EXPECT_NE(error.Message().find(damaged.refusal), std::string::npos) << error.Message();
+    }
+    EXPECT_EQ(MessageOfAppend(damaged.bytes), "The file \"/books/book.xls\" is invalid");
+  }
+  EXPECT_EQ(test::DamagedDocuments().back().bytes.size(), 6144u);
+}
+
+// The damaged documents start from sound ones: the refusals above come from the damage.
+TEST(CompoundReader, ReadsTheSoundDocumentsTheDamageStartsFrom) {
+  EXPECT_EQ(ReadCompoundDocument(test::ChainedSiblingDirectory(60)).children.size(), 60u);
+  const Bytes own = XlsFileOfWorkbook(TableWorkbook());
+  EXPECT_EQ(MessageOfAppend(own), "added a sheet");
+}
+
+TEST(CompoundReader, ReadsVersion4Documents) {
+  for (std::size_t size : {4096, 5000, 8192}) {
+    SCOPED_TRACE(size);
+    const CompoundDocument read = ReadCompoundDocument(test::Version4Document(size));
+    ASSERT_EQ(read.children.size(), 1u);
+    const Bytes& data = read.children[0].data;
+    ASSERT_EQ(data.size(), size);
+    for (std::size_t i = 0; i < size; ++i)
+      ASSERT_EQ(data[i], static_cast<std::uint8_t>(i * 7 + 3)) << i;
+  }
+  // Cut inside the last sector: its padding may be missing, the stream's bytes may not. The
+  // Workbook's second sector starts at 4096 * 4 and holds 904 of its bytes.
+  Bytes cut = test::Version4Document(5000);
+  cut.resize(4096 * 4 + 904);
+  EXPECT_EQ(ReadCompoundDocument(cut).children.at(0).data.size(), 5000u);
+  cut.pop_back();
+  EXPECT_THROW(ReadCompoundDocument(cut), Exception);
+}
+
+// 33,000 entries chained as siblings: deeper than any red-black tree over them can be. It
+// is refused in one pass over the directory, without recursion.
+TEST(CompoundReader, RefusesADirectoryOf33000ChainedSiblings) {
+  const Bytes file = test::ChainedSiblingDirectory(33000);
+  EXPECT_GT(file.size(), 4000000u);
+  EXPECT_EQ(MessageOfAppend(file), "The file \"/books/book.xls\" is invalid");
+}
+
+}  // namespace
+}  // namespace arvelle::xls

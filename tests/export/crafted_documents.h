@@ -1,0 +1,32 @@
+#pragma once
+// Damaged compound documents, made by small generators instead of kept as files: the
+// reader's tests refuse each of them, and the fuzz corpus holds them as seeds.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "export/little_endian.h"
+
+namespace arvelle::test {
+
+struct CraftedDocument {
+  std::string name;     // what is wrong with it, also a file name
+  std::string refusal;  // words of the reader's reason for refusing it
+  xls::Bytes bytes;
+};
+
+// A document whose directory holds the root and `streams` empty streams, each the right
+// sibling of the one before: one chain as deep as the directory is long.
+xls::Bytes ChainedSiblingDirectory(std::size_t streams);
+
+// A sound version 4 document (4096-byte sectors) whose one stream, "Workbook", holds
+// `workbookSize` bytes (4096 or more) of the pattern byte i = i * 7 + 3.
+xls::Bytes Version4Document(std::size_t workbookSize);
+
+// Every kind of damage the reader must refuse, each in a small document: loops in the FAT,
+// the DIFAT, the mini FAT and the sibling trees, ids and chains out of range, sizes that the
+// chains cannot hold, a damaged header, and a 6,144-byte document whose directory sector is
+// garbage.
+std::vector<CraftedDocument> DamagedDocuments();
+
+}  // namespace arvelle::test
