@@ -1,7 +1,5 @@
 #include "export/xls_export.h"
 
-#include <sys/stat.h>
-
 #include "core/errors.h"
 #include "core/format_settings.h"
 #include "export/file/file_layer.h"
@@ -42,8 +40,9 @@ bool AppendToExistingFile(const xls::Workbook& table, const std::string& fileNam
 }
 
 bool ExistsAndIsNoFolder(const std::string& fileName) {
-  struct stat info {};
-  return !fileName.empty() && ::stat(fileName.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  xls::file::FileInfo info;
+  return !fileName.empty() && xls::file::HostSystemCalls().InfoOfPath(fileName, info) &&
+         !info.isFolder;
 }
 
 }  // namespace
