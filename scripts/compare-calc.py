@@ -8,7 +8,9 @@ string: "build/gcc/tools/arvelle-calc", "qemu-aarch64 -L /usr/aarch64-linux-gnu
 build/aarch64/tools/arvelle-calc", "wine build/mingw/tools/arvelle-calc.exe". Both run on
 the default inputs, a set of worked inputs and N generated cases (random and extreme
 inputs, under both decimal separators); their exit status, standard output and standard
-error must be byte for byte the same. Exit status 0 when they are, 1 at the first
+error must be byte for byte the same. Every --save-every'th case (and each worked one) is
+also saved twice into a workbook of its own, a new file and then a sheet added to it: both
+workbooks must be byte for byte the same too. Exit status 0 when they are, 1 at the first
 difference (printed with the inputs that show it), 2 on bad usage.
 """
 
@@ -19,6 +21,7 @@ import random
 import shlex
 import subprocess
 import sys
+import tempfile
 
 FIELDS = ("--diameter", "--bolts", "--angle", "--force", "--mx", "--my")
 
@@ -81,11 +84,29 @@ def generated(count, seed):
         yield case
 
 
-def run(command, case):
-    arguments = [part for item in case.items() for part in item]
+def run(command, case, cwd=None, extra=()):
+    arguments = [part for item in case.items() for part in item] + list(extra)
     env = dict(os.environ, LC_ALL="C")
-    done = subprocess.run(command + arguments, capture_output=True, env=env, check=False)
+    done = subprocess.run(command + arguments, capture_output=True, env=env, check=False, cwd=cwd)
     return done.returncode, done.stdout, done.stderr
+
+
+def run_saving(command, case):
+    """The case saved into a new workbook and then once more into the same one: the runs'
+    results and the workbook's bytes after each save."""
+    with tempfile.TemporaryDirectory() as folder:
+        results = []
+        for _ in range(2):
+            results.append(run(command, case, folder, ["--xls=book.xls"]))
+            path = os.path.join(folder, "book.xls")
+            results.append(open(path, "rb").read() if os.path.exists(path) else None)
+        return tuple(results)
+
+
+def compare(reference, other, case, saving):
+    if saving:
+        return case, run_saving(reference, case), run_saving(other, case)
+    return case, run(reference, case), run(other, case)
 
 
 def main():
@@ -93,29 +114,46 @@ def main():
     parser.add_argument("--cases", type=int, default=3000, help="generated cases (3000)")
     parser.add_argument("--seed", type=int, default=14, help="seed of the generated cases")
     parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="cases run at once")
+    parser.add_argument("--save-every", type=int, default=25,
+                        help="every Nth generated case is saved into workbooks too (25)")
     parser.add_argument("reference")
     parser.add_argument("other")
     args = parser.parse_args()
-    reference = shlex.split(args.reference)
-    other = shlex.split(args.other)
+    # The saves run in folders of their own: programs named by a relative path are found from here.
+    def program(command):
+        return [os.path.abspath(part) if os.path.isfile(part) else part
+                for part in shlex.split(command)]
 
-    cases = WORKED + list(generated(args.cases, args.seed))
+    reference = program(args.reference)
+    other = program(args.other)
+
+    cases = [(case, True) for case in WORKED]
+    cases += [(case, i % args.save_every == 0)
+              for i, case in enumerate(generated(args.cases, args.seed))]
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        results = pool.map(lambda case: (case, run(reference, case), run(other, case)), cases)
+        results = pool.map(lambda item: compare(reference, other, *item), cases)
         failures = 0
         for case, expected, got in results:
             if got != expected:
                 shown = " ".join(shlex.quote(part) for item in case.items() for part in item)
                 print(f"compare-calc: different output for: {shown}", file=sys.stderr)
                 for label, result in (("reference", expected), ("other", got)):
-                    print(f"--- {label}: exit {result[0]}", file=sys.stderr)
-                    print(result[1].decode(errors="replace") + result[2].decode(errors="replace"),
-                          file=sys.stderr)
+                    runs = result[0::2] if len(result) == 4 else [result]
+                    for code, out, err in runs:
+                        print(f"--- {label}: exit {code}", file=sys.stderr)
+                        print(out.decode(errors="replace") + err.decode(errors="replace"),
+                              file=sys.stderr)
+                    if len(result) == 4 and expected[0::2] == got[0::2]:
+                        print(f"--- {label}: the workbooks differ "
+                              f"({[len(b) if b else 0 for b in result[1::2]]} bytes)",
+                              file=sys.stderr)
                 pool.shutdown(wait=False, cancel_futures=True)
                 return 1
-            failures += expected[0] != 0
-    print(f"compare-calc: {len(cases)} cases ({failures} of them failing in both), "
-          "identical output")
+            first = expected[0] if len(expected) == 4 else expected
+            failures += first[0] != 0
+    saved = sum(1 for _, saving in cases if saving)
+    print(f"compare-calc: {len(cases)} cases ({failures} of them failing in both, {saved} "
+          "also saved twice into a workbook), identical output and workbooks")
     return 0
 
 
