@@ -1,7 +1,10 @@
 // "Save" of the results table with 4, 99 and 65536 bolts into a new file, beside writing
-// the same number of bytes with a plain std::ofstream, which is the floor for any writer.
+// the same number of bytes with a plain std::ofstream, which is the floor for any writer,
+// and with std::ofstream and a flush to the disk, as a save does before it reports success.
+// "Save" into an existing 3 MB workbook, beside copying that file.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -51,24 +54,76 @@ void BM_ExportIntoNewFile(benchmark::State& state) {
   }
 }
 
-// The same number of bytes as the export's file, written through std::ofstream.
-void BM_OfstreamSameBytes(benchmark::State& state) {
+void FlushToDisk(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// The same number of bytes as the export's file, written through std::ofstream; `flushed`:
+// and flushed to the disk, as a save flushes its file.
+void OfstreamSameBytes(benchmark::State& state, bool flushed) {
   const arvelle::StringGrid& grid = TableWithBolts(static_cast<int>(state.range(0)));
   const std::vector<std::uint8_t> bytes = arvelle::xls::XlsFileOfWorkbook(
       arvelle::xls::WorkbookOfTable(grid, arvelle::MainWindowGridLook(), "."));
-  const std::string path = BenchFile("ofstream");
+  const std::string path = BenchFile(flushed ? "ofstream_flushed" : "ofstream");
   for (auto _ : state) {
     {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(bytes.data()),
                 static_cast<std::streamsize>(bytes.size()));
     }
+    if (flushed) FlushToDisk(path);
     state.PauseTiming();
     state.SetBytesProcessed(state.bytes_processed() + static_cast<std::int64_t>(bytes.size()));
     std::filesystem::remove(path);
     state.ResumeTiming();
   }
 }
+void BM_OfstreamSameBytes(benchmark::State& state) { OfstreamSameBytes(state, false); }
+void BM_OfstreamSameBytesFlushed(benchmark::State& state) { OfstreamSameBytes(state, true); }
+
+// A workbook of some 3 MB: the table of 28000 bolts, saved once.
+const std::string& ThreeMegabyteWorkbook() {
+  static const std::string path = [] {
+    const std::string file = BenchFile("three_megabytes");
+    std::filesystem::remove(file);
+    arvelle::XLSExport(TableWithBolts(28000), arvelle::MainWindowGridLook(), file, "", -1, 1,
+                       arvelle::InsertInSheet::Clear);
+    return file;
+  }();
+  return path;
+}
+
+// "Save" of the 99-row table into the 3 MB workbook: read, a sheet added, the file replaced.
+void BM_AppendToThreeMegabytes(benchmark::State& state) {
+  const arvelle::StringGrid& grid = TableWithBolts(4);
+  const arvelle::GridLook look = arvelle::MainWindowGridLook();
+  const std::string path = BenchFile("append");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::copy_file(ThreeMegabyteWorkbook(), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    arvelle::XLSExport(grid, look, path, "", -1, 1, arvelle::InsertInSheet::Clear);
+  }
+  state.counters["workbook_bytes"] =
+      static_cast<double>(std::filesystem::file_size(ThreeMegabyteWorkbook()));
+  std::filesystem::remove(path);
+}
+
+// Copying the 3 MB workbook, the floor for any change of it; and the copy flushed to the disk.
+void CopyThreeMegabytes(benchmark::State& state, bool flushed) {
+  const std::string path = BenchFile(flushed ? "copy_flushed" : "copy");
+  for (auto _ : state) {
+    std::filesystem::copy_file(ThreeMegabyteWorkbook(), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    if (flushed) FlushToDisk(path);
+  }
+  std::filesystem::remove(path);
+}
+void BM_CopyThreeMegabytes(benchmark::State& state) { CopyThreeMegabytes(state, false); }
+void BM_CopyThreeMegabytesFlushed(benchmark::State& state) { CopyThreeMegabytes(state, true); }
 
 // The file's bytes built in memory, without the file: where the export's own time goes.
 void BM_BuildFileBytes(benchmark::State& state) {
@@ -112,7 +167,11 @@ void BM_ReadCompoundDocument(benchmark::State& state) {
 
 BENCHMARK(BM_ExportIntoNewFile)->Arg(4)->Arg(99)->Arg(65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OfstreamSameBytes)->Arg(4)->Arg(99)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfstreamSameBytesFlushed)->Arg(4)->Arg(99)->Arg(65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildFileBytes)->Arg(4)->Arg(99)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendToThreeMegabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyThreeMegabytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyThreeMegabytesFlushed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCompoundDocument)->Arg(6159)->Arg(6972899)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCompoundDocument)->Arg(6159)->Arg(6972899)->Unit(benchmark::kMillisecond);
 

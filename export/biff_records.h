@@ -1,7 +1,8 @@
 #pragma once
-// The BIFF8 record types this writer emits, with the layout of the fields that are built
-// bit by bit or patched after the fact. Offsets are counted from the start of a record's
-// data (after its 4-byte type and size header); sizes are in bytes.
+// The BIFF8 record types the export writes and the reader of existing workbooks looks at,
+// with the layout of every field that is built bit by bit, read or moved. Offsets are
+// counted from the start of a record's data (after its 4-byte type and size header); sizes
+// are in bytes.
 #include <cstddef>
 #include <cstdint>
 
@@ -76,9 +77,35 @@ enum RecordId : std::uint16_t {
   kUsesElfs = 0x0160,          // 2
   kDsf = 0x0161,               // 2
   kXf = 0x00E0,                // 20
+  // Read in workbooks of other programs, never written.
+  kFilePass = 0x002F,      // encryption
+  kWriteProtect = 0x0086,  // reserved for writing with a password
+  kSupBook = 0x01AE,       // 4 + more
+  kWebPub = 0x0801,
+  kWOpt = 0x080B,
+  kBookExt = 0x0863,
+  kCrErr = 0x0865,
+  kFeatHdr = 0x0867,
+  kDConn = 0x0876,
+  kCompat12 = 0x088C,
+  kGuidTypeLib = 0x0897,
+  kTheme = 0x0896,
+  kCompressPictures = 0x089B,
 };
 
-// BOF: vers (2), dt (2), rupBuild (2), rupYear (2), bfh (4), sfo (4).
+// The globals records that follow the shared strings when a workbook has them; a shared
+// string table added to a workbook goes before the first of these.
+inline constexpr RecordId kRecordsAfterSharedStrings[] = {
+    kExtSst, kWebPub, kWOpt,     kCrErr,       kBookExt,          kFeatHdr,
+    kDConn,  kTheme,  kCompat12, kGuidTypeLib, kCompressPictures, kEof};
+
+// Cell records (BLANK, NUMBER, RK, LABELSST): rw (2), col (2), ixfe (2), then the value;
+// LABELSST's is isst (4), the index of its text in the shared string table. MULBLANK: rw (2),
+// colFirst (2), ixfe (2 per cell), colLast (2).
+
+// BOF: vers (2), dt (2, the substream type), rupBuild (2), rupYear (2), bfh (4), sfo (4).
+inline constexpr std::size_t kBofVersion = 0;
+inline constexpr std::size_t kBofType = 2;
 inline constexpr std::uint16_t kBiff8Version = 0x0600;
 inline constexpr std::uint16_t kBofGlobals = 0x0005;
 inline constexpr std::uint16_t kBofWorksheet = 0x0010;
@@ -90,12 +117,34 @@ inline constexpr std::uint32_t kBofLowestVersion = 0x00000006;  // BIFF8
 // BOUNDSHEET: lbPlyPos (4, absolute position of the sheet's BOF in the stream), hsState (1),
 // dt (1), stName (ShortXLUnicodeString).
 inline constexpr std::size_t kBoundSheetPlyPos = 0;
+inline constexpr std::size_t kBoundSheetName = 6;
 
 // INDEX: reserved (4), rwMic (4), rwMac (4), ibXF (4, absolute position of DEFCOLWIDTH),
 // rgibRw (4 per row block, absolute position of each DBCELL).
 inline constexpr std::size_t kIndexDefColWidthPos = 12;
 inline constexpr std::size_t kIndexFirstDbCellPos = 16;
 inline constexpr std::size_t kIndexFixedSize = 16;
+
+// SST: cstTotal (4, text cells in the workbook), cstUnique (4, strings in the table), then
+// the strings.
+inline constexpr std::size_t kSstTotal = 0;
+inline constexpr std::size_t kSstUnique = 4;
+inline constexpr std::size_t kSstHeaderSize = 8;
+
+// EXTSST: dsst (2, strings per bucket), then per bucket ib (4, absolute position of the
+// bucket's first string), cbOffset (2, its offset in the record holding it), reserved (2).
+inline constexpr std::size_t kExtSstFirstBucket = 2;
+inline constexpr std::size_t kExtSstBucketSize = 8;
+
+// TABID: one 2-byte id per sheet, in sheet order; ids lie in 1 .. kMaxTabId.
+inline constexpr std::uint16_t kFirstTabId = 1;
+inline constexpr std::uint16_t kMaxTabId = 0xFFFE;
+
+// SUPBOOK: ctab (2), cch (2); cch kSupBookSelf marks the workbook's reference to itself,
+// whose ctab counts the sheets.
+inline constexpr std::size_t kSupBookSheetCount = 0;
+inline constexpr std::size_t kSupBookKind = 2;
+inline constexpr std::uint16_t kSupBookSelf = 0x0401;
 
 // DBCELL: dbRtrw (4, distance back to the block's first ROW), rgdb (2 per row).
 inline constexpr int kRowsPerBlock = 32;
@@ -144,10 +193,15 @@ inline constexpr std::uint16_t kFontWeightNormal = 400;
 inline constexpr std::uint16_t kFontWeightBold = 700;
 inline constexpr std::uint8_t kFontUnderlineSingle = 0x01;
 inline constexpr std::uint16_t kColourAutomatic = 0x7FFF;
-// The first four fonts are the default font plain, bold, italic, bold italic; there is
-// no font 4, so the fifth FONT record is referenced as 5.
+// The first four fonts are the default font plain, bold, italic, bold italic.
 inline constexpr int kDefaultFontCount = 4;
-inline constexpr std::uint16_t kFirstUserFont = 5;
+// The largest font table the format allows.
+inline constexpr std::size_t kMaxFontCount = 510;
+// Font references: the FONT record at `index` in the table is referenced as `index`, except
+// that there is no font 4, so from the fifth record on the reference is one more.
+constexpr std::uint16_t FontReference(std::size_t index) {
+  return static_cast<std::uint16_t>(index < 4 ? index : index + 1);
+}
 
 // Built-in number formats referenced without a FORMAT record.
 inline constexpr std::uint16_t kFormatGeneral = 0;
@@ -162,9 +216,13 @@ inline constexpr std::uint16_t kColourSystemBackground = 65;
 // WINDOW1: xWn, yWn, dxWn, dyWn (2 each), flags (2), itabCur, itabFirst, ctabSel,
 // wTabRatio (2 each).
 inline constexpr std::uint16_t kWindow1ShowScrollBarsAndTabs = 0x0038;
+inline constexpr std::size_t kWindow1ActiveTab = 10;
+inline constexpr std::size_t kWindow1FirstTab = 12;
+inline constexpr std::size_t kWindow1SelectedTabs = 14;
 
 // WINDOW2: flags (2), rwTop, colLeft, icvHdr, reserved, wScaleSLV, wScaleNormal, unused,
 // reserved (2 each).
+inline constexpr std::size_t kWindow2Flags = 0;
 inline constexpr std::uint16_t kWindow2ShowGridlines = 0x0002;
 inline constexpr std::uint16_t kWindow2ShowHeadings = 0x0004;
 inline constexpr std::uint16_t kWindow2ShowZeros = 0x0010;
@@ -191,6 +249,13 @@ inline constexpr std::uint16_t kMaxColumnWidth = 65280;  // 255 characters
 // SELECTION: pnn (1), rwAct (2), colAct (2), irefAct (2), cref (2), then RefU ranges
 // (rwFirst 2, rwLast 2, colFirst 1, colLast 1).
 inline constexpr std::uint8_t kPaneTopLeft = 3;
+
+// Strings (ShortXLUnicodeString: cch (1); XLUnicodeString: cch (2)), then an option byte
+// whose bit fHighByte says the characters take two bytes each.
+inline constexpr std::uint8_t kStringWide = 0x01;
+
+// PROTECT: fLock (2), set when the workbook's structure is protected.
+inline constexpr std::size_t kProtectLock = 0;
 
 // Property: CODEPAGE 1200 means UTF-16 text.
 inline constexpr std::uint16_t kCodePageUtf16 = 1200;

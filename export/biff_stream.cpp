@@ -23,6 +23,15 @@ std::size_t BiffStream::Write(std::uint16_t id, std::span<const std::uint8_t> da
   return at;
 }
 
+std::size_t BiffStream::WriteUncut(std::uint16_t id, std::span<const std::uint8_t> data) {
+  const std::size_t at = Position();
+  ByteWriter out(bytes_);
+  out.U16(id);
+  out.U16(static_cast<std::uint16_t>(data.size()));
+  out.Raw(data);
+  return at;
+}
+
 ContinuedRecord::ContinuedRecord(BiffStream& stream, std::uint16_t id) : stream_(stream) {
   StartPiece(id);
 }
@@ -66,7 +75,7 @@ void ContinuedRecord::AppendCharacters(std::u16string_view text, bool wide) {
     if (fit == 0) {
       ClosePiece();
       StartPiece(biff::kContinue);
-      out.U8(wide ? 0x01 : 0x00);  // the option byte repeated for the rest of the string
+      out.U8(wide ? biff::kStringWide : 0);  // the option byte repeated for the rest of the string
       fit = Room() / width;
     }
     const std::size_t count = std::min(fit, text.size());

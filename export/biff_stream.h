@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "export/little_endian.h"
 
@@ -13,6 +14,10 @@ namespace arvelle::xls {
 
 class BiffStream {
  public:
+  BiffStream() = default;
+  // Goes on after `start`, the stream so far: positions count from its first byte.
+  explicit BiffStream(Bytes start) : bytes_(std::move(start)) {}
+
   // Where the next record's header goes, counted from the start of the stream.
   std::size_t Position() const { return bytes_.size(); }
 
@@ -20,10 +25,14 @@ class BiffStream {
   // hold goes on in CONTINUE records, cut at the limit; use ContinuedRecord for data with
   // units that must not be cut.
   std::size_t Write(std::uint16_t id, std::span<const std::uint8_t> data = {});
+  // Writes one record as it is, whatever its size: a record carried over from a file.
+  std::size_t WriteUncut(std::uint16_t id, std::span<const std::uint8_t> data);
 
   // The stream so far, for patching fields that point forward.
   Bytes& Data() { return bytes_; }
   const Bytes& Data() const { return bytes_; }
+  // The stream, which the BiffStream gives up.
+  Bytes Take() { return std::move(bytes_); }
 
  private:
   Bytes bytes_;

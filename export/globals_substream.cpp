@@ -11,7 +11,7 @@ namespace {
 
 using namespace biff;
 
-// The fonts of the cell formats, each once; the first is referenced as kFirstUserFont.
+// The fonts of the cell formats, each once, in the table after the default fonts.
 std::vector<Font> UserFonts(const Workbook& workbook) {
   std::vector<Font> fonts;
   for (const CellFormat& format : workbook.CellFormats())
@@ -20,27 +20,12 @@ std::vector<Font> UserFonts(const Workbook& workbook) {
   return fonts;
 }
 
-std::uint16_t FontReference(const std::vector<Font>& fonts, const Font& font) {
+std::uint16_t UserFontReference(const std::vector<Font>& fonts, const Font& font) {
   const auto at = std::find(fonts.begin(), fonts.end(), font) - fonts.begin();
-  return static_cast<std::uint16_t>(kFirstUserFont + at);
+  return FontReference(kDefaultFontCount + static_cast<std::size_t>(at));
 }
 
-void WriteFont(BiffStream& stream, const Font& font) {
-  Bytes data;
-  ByteWriter out(data);
-  out.U16(font.heightTwips);
-  out.U16(static_cast<std::uint16_t>((font.italic ? kFontItalic : 0) |
-                                     (font.strikeOut ? kFontStrikeOut : 0)));
-  out.U16(font.colourIndex);
-  out.U16(font.bold ? kFontWeightBold : kFontWeightNormal);
-  out.U16(0);  // neither superscript nor subscript
-  out.U8(font.underline ? kFontUnderlineSingle : 0);
-  out.U8(0);  // family not given
-  out.U8(0);  // ANSI character set
-  out.U8(0);
-  WriteShortString(out, font.name);
-  stream.Write(kFont, data);
-}
+void WriteFont(BiffStream& stream, const Font& font) { stream.Write(kFont, FontRecordData(font)); }
 
 void WriteFonts(BiffStream& stream, const std::vector<Font>& userFonts) {
   for (int variant = 0; variant < kDefaultFontCount; ++variant) {
@@ -82,7 +67,7 @@ struct XfFields {
   std::optional<std::uint16_t> solidFill;
 };
 
-void WriteXf(BiffStream& stream, const XfFields& xf) {
+Bytes XfData(const XfFields& xf) {
   Bytes data;
   ByteWriter out(data);
   out.U16(xf.font);
@@ -96,8 +81,10 @@ void WriteXf(BiffStream& stream, const XfFields& xf) {
   out.U32(xf.solidFill ? kXfSolidFill << kXfFillPatternShift : 0);
   const std::uint16_t fore = xf.solidFill.value_or(kColourSystemForeground);
   out.U16(static_cast<std::uint16_t>(fore | (kColourSystemBackground << kXfBackColourShift)));
-  stream.Write(kXf, data);
+  return data;
 }
+
+void WriteXf(BiffStream& stream, const XfFields& xf) { stream.Write(kXf, XfData(xf)); }
 
 std::uint8_t AlignmentCode(HorizontalAlign a) {
   switch (a) {
@@ -141,21 +128,8 @@ void WriteCellFormats(BiffStream& stream, const Workbook& workbook,
   XfFields defaultCell;
   defaultCell.protectionAndParent = kXfLocked;  // parent: the Normal style
   WriteXf(stream, defaultCell);
-  for (const CellFormat& format : workbook.CellFormats()) {
-    XfFields xf;
-    xf.font = FontReference(userFonts, format.font);
-    xf.numberFormat = format.numberFormat;
-    xf.protectionAndParent = format.locked ? kXfLocked : 0;  // parent: the Normal style
-    xf.alignment =
-        static_cast<std::uint8_t>(AlignmentCode(format.horizontal) | (format.wrap ? kXfWrap : 0) |
-                                  (AlignmentCode(format.vertical) << kXfVerticalShift));
-    xf.used = kXfUsedFont | kXfUsedAlignment;
-    if (format.numberFormat != kFormatGeneral) xf.used |= kXfUsedNumberFormat;
-    if (format.solidFillColourIndex) xf.used |= kXfUsedFill;
-    if (!format.locked) xf.used |= kXfUsedProtection;
-    xf.solidFill = format.solidFillColourIndex;
-    WriteXf(stream, xf);
-  }
+  for (const CellFormat& format : workbook.CellFormats())
+    stream.Write(kXf, CellXfRecordData(format, UserFontReference(userFonts, format.font)));
 }
 
 void WriteWindow1(BiffStream& stream, const Workbook& workbook) {
@@ -180,6 +154,39 @@ std::vector<std::size_t> WriteSheetList(BiffStream& stream, const Workbook& work
 }
 
 }  // namespace
+
+Bytes FontRecordData(const Font& font) {
+  Bytes data;
+  ByteWriter out(data);
+  out.U16(font.heightTwips);
+  out.U16(static_cast<std::uint16_t>((font.italic ? kFontItalic : 0) |
+                                     (font.strikeOut ? kFontStrikeOut : 0)));
+  out.U16(font.colourIndex);
+  out.U16(font.bold ? kFontWeightBold : kFontWeightNormal);
+  out.U16(0);  // neither superscript nor subscript
+  out.U8(font.underline ? kFontUnderlineSingle : 0);
+  out.U8(0);  // family not given
+  out.U8(0);  // ANSI character set
+  out.U8(0);
+  WriteShortString(out, font.name);
+  return data;
+}
+
+Bytes CellXfRecordData(const CellFormat& format, std::uint16_t fontReference) {
+  XfFields xf;
+  xf.font = fontReference;
+  xf.numberFormat = format.numberFormat;
+  xf.protectionAndParent = format.locked ? kXfLocked : 0;  // parent: the Normal style
+  xf.alignment =
+      static_cast<std::uint8_t>(AlignmentCode(format.horizontal) | (format.wrap ? kXfWrap : 0) |
+                                (AlignmentCode(format.vertical) << kXfVerticalShift));
+  xf.used = kXfUsedFont | kXfUsedAlignment;
+  if (format.numberFormat != kFormatGeneral) xf.used |= kXfUsedNumberFormat;
+  if (format.solidFillColourIndex) xf.used |= kXfUsedFill;
+  if (!format.locked) xf.used |= kXfUsedProtection;
+  xf.solidFill = format.solidFillColourIndex;
+  return XfData(xf);
+}
 
 std::vector<std::size_t> WriteGlobals(BiffStream& stream, const Workbook& workbook,
                                       const SharedStrings& strings) {

@@ -21,6 +21,36 @@ SharedStrings::SharedStrings(const Workbook& workbook) {
         }
 }
 
+namespace {
+
+// Appends the strings to `record`, each header with its first character, and returns where
+// every `perBucket`-th string starts.
+std::vector<ContinuedRecord::Place> AppendStrings(ContinuedRecord& record,
+                                                  const SharedStrings& strings,
+                                                  std::size_t perBucket) {
+  std::vector<ContinuedRecord::Place> bucketStarts;
+  for (std::size_t i = 0; i < strings.unique.size(); ++i) {
+    const std::u16string& text = *strings.unique[i];
+    const bool wide = !FitsCompressed(text);
+    Bytes header;
+    ByteWriter out(header);
+    out.U16(static_cast<std::uint16_t>(text.size()));
+    out.U8(wide ? kStringWide : 0);
+    const auto place = record.AppendWhole(header, text.empty() ? 0 : (wide ? 2 : 1));
+    if (i % perBucket == 0) bucketStarts.push_back(place);
+    record.AppendCharacters(text, wide);
+  }
+  record.Finish();
+  return bucketStarts;
+}
+
+}  // namespace
+
+void WriteMoreSharedStrings(BiffStream& stream, const SharedStrings& strings) {
+  ContinuedRecord more(stream, kContinue);
+  AppendStrings(more, strings, strings.unique.size() + 1);
+}
+
 void WriteSharedStrings(BiffStream& stream, const SharedStrings& strings) {
   const std::size_t count = strings.unique.size();
   const std::size_t perBucket = std::max<std::size_t>(count / 128 + 1, 8);
@@ -31,18 +61,7 @@ void WriteSharedStrings(BiffStream& stream, const SharedStrings& strings) {
     ByteWriter(counts).U32(strings.references);
     ByteWriter(counts).U32(static_cast<std::uint32_t>(count));
     sst.AppendWhole(counts);
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::u16string& text = *strings.unique[i];
-      const bool wide = !FitsCompressed(text);
-      Bytes header;
-      ByteWriter out(header);
-      out.U16(static_cast<std::uint16_t>(text.size()));
-      out.U8(wide ? 0x01 : 0x00);
-      const auto place = sst.AppendWhole(header, text.empty() ? 0 : (wide ? 2 : 1));
-      if (i % perBucket == 0) bucketStarts.push_back(place);
-      sst.AppendCharacters(text, wide);
-    }
-    sst.Finish();
+    bucketStarts = AppendStrings(sst, strings, perBucket);
   }
   Bytes data;
   ByteWriter out(data);

@@ -23,4 +23,8 @@ struct SharedStrings {
 // string, as readers use it to find a string without reading the ones before.
 void WriteSharedStrings(BiffStream& stream, const SharedStrings& strings);
 
+// The strings alone, in CONTINUE records: more strings for a shared string table that the
+// records before them hold.
+void WriteMoreSharedStrings(BiffStream& stream, const SharedStrings& strings);
+
 }  // namespace arvelle::xls

@@ -2,23 +2,23 @@
 // "Save" into an existing workbook: the workbook read from its file's bytes, the table's
 // sheet added after its last sheet, and everything else carried over byte for byte except
 // the fields that must follow the added records (stream positions, the sheet list and its
-// ids, the active sheet, the fonts and cell formats of the new sheet). No file is touched
-// here; the caller reads the old file and replaces it.
+// ids, the active sheet, the fonts, cell formats and strings of the new sheet). No file is
+// touched here; the caller reads the old file and replaces it.
+//
+// The parts, each in export/append/: the record splicer (records replaced and inserted,
+// positions moved), the cell-format merge, the shared-string merge and the sheet-name rule;
+// this step decides what changes and writes the table's sheet with the worksheet writer at
+// its final place.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "export/append/sheet_name.h"
 #include "export/little_endian.h"
 #include "export/workbook.h"
 
 namespace arvelle::xls {
-
-// "Sheet" when no sheet bears that name, else "Sheet" and the smallest number from 1 up that
-// gives a name no sheet bears. Names are compared exactly; a candidate that equals an
-// existing name in all but letter case is passed over too, since spreadsheet programs hold
-// such names to be the same.
-std::u16string NameOfAddedSheet(const std::vector<std::u16string>& existingNames);
 
 struct AppendRequest {
   std::string fileName;  // the full path, for the messages

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "core/errors.h"
 #include "export/biff_records.h"
@@ -117,6 +118,7 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
   Worksheet& sheet = workbook.Sheets().front();
   ApplySheetSettings(sheet);
 
+  sheet.rows.reserve(static_cast<std::size_t>(std::max(rows, 0)));
   for (int r = 1; r <= rows; ++r)
     sheet.rows[r - 1].heightTwips = RowHeightOfPixels(look.RowHeightPx(r));
   for (int c = 1; c <= cols; ++c) {
@@ -127,9 +129,18 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
       sheet.columnWidths.push_back(ColumnWidth{c - 1, c - 1, width});
   }
 
-  const XfIndex plain = workbook.AddCellFormat(BlockFormat(look, false, false));
+  // The block's formats by wrap and exponent form, each added on first use.
+  std::optional<XfIndex> formats[2][2];
+  const auto formatOf = [&](bool wrap, bool exponentForm) {
+    std::optional<XfIndex>& xf = formats[wrap][exponentForm];
+    if (!xf) xf = workbook.AddCellFormat(BlockFormat(look, wrap, exponentForm));
+    return *xf;
+  };
+  formatOf(false, false);
+  auto rowAt = sheet.rows.begin();
   for (int r = 1; r <= rows; ++r) {
-    Row& row = sheet.rows[r - 1];
+    Row& row = (rowAt++)->second;
+    row.cells.reserve(static_cast<std::size_t>(std::max(cols, 0)));
     for (int c = 1; c <= cols; ++c) {
       const std::string& text = grid.GetCellEx(c, r);
       Cell& cell = row.cells[c - 1];
@@ -142,9 +153,7 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
       } else if (const auto* textValue = std::get_if<TextValue>(&value)) {
         cell.value = Utf16FromUtf8(textValue->text);
       }
-      cell.xf = (wrap || exponentForm)
-                    ? workbook.AddCellFormat(BlockFormat(look, wrap, exponentForm))
-                    : plain;
+      cell.xf = formatOf(wrap, exponentForm);
     }
   }
   return workbook;

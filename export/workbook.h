@@ -3,12 +3,13 @@
 // the fonts and cell formats they use, and the sheet settings. The BIFF8 form of it is made
 // by WriteWorkbookStream (workbook_stream.h).
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "export/biff_records.h"
+#include "export/index_map.h"
 #include "export/palette.h"
 
 namespace arvelle::xls {
@@ -23,7 +24,7 @@ struct Font {
   bool italic = false;
   bool underline = false;  // single underline
   bool strikeOut = false;
-  std::uint16_t colourIndex = 0x7FFF;  // automatic
+  std::uint16_t colourIndex = biff::kColourAutomatic;
   bool operator==(const Font&) const = default;
 };
 
@@ -48,11 +49,11 @@ using XfIndex = std::uint16_t;
 struct Cell {
   // std::monostate: a blank cell that only carries its format.
   std::variant<std::monostate, double, std::u16string> value;
-  XfIndex xf = 15;  // the default cell format
+  XfIndex xf = biff::kDefaultCellXf;
 };
 
 struct Row {
-  std::map<int, Cell> cells;  // by column, from 0
+  IndexMap<Cell> cells;  // by column, from 0
   // Twips; std::nullopt keeps the sheet's default height. 0 hides the row.
   std::optional<std::uint16_t> heightTwips;
 };
@@ -73,7 +74,7 @@ struct PageSetup {
 
 struct Worksheet {
   std::u16string name;
-  std::map<int, Row> rows;  // by row, from 0
+  IndexMap<Row> rows;  // by row, from 0
   std::vector<ColumnWidth> columnWidths;
   std::uint16_t defaultColumnWidth = 8;       // characters
   std::uint16_t defaultRowHeightTwips = 255;  // 12.75 pt

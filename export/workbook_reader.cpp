@@ -7,23 +7,22 @@
 #include "core/errors.h"
 #include "export/biff_records.h"
 #include "export/little_endian.h"
+#include "export/messages.h"
 
 namespace arvelle::xls {
 namespace {
 
 using namespace biff;
 
-constexpr std::uint16_t kFilePass = 0x002F;
 // Charts nest in worksheets and nothing nests deeper in practice; the bound keeps a
 // crafted stream of BOF records from building an unbounded stack of open substreams.
 constexpr int kMaxNesting = 8;
 
-// Messages name the file the way the other messages of "Save" do.
 class Failure {
  public:
   explicit Failure(const std::string& fileName) : fileName_(fileName) {}
   [[noreturn]] void operator()(const std::string& why) const {
-    throw Exception("The workbook \"" + fileName_ + "\" " + why);
+    ThrowWorkbookRefused(fileName_, why);
   }
 
  private:
@@ -32,6 +31,9 @@ class Failure {
 
 std::vector<BiffRecord> SplitRecords(std::span<const std::uint8_t> stream, const Failure& fail) {
   std::vector<BiffRecord> records;
+  // The smallest cell records take 14 bytes; room for that many spares the copying of a
+  // growing table of hundreds of thousands of records.
+  records.reserve(stream.size() / 14 + 16);
   std::size_t at = 0;
   while (at < stream.size()) {
     if (stream.size() - at < kRecordHeaderSize)
@@ -54,7 +56,7 @@ std::vector<Substream> TopLevelSubstreams(const std::vector<BiffRecord>& records
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (records[i].id == kBof) {
       if (records[i].data.size() < 4) fail("is damaged: a BOF record is too short");
-      if (depth == 0) found.push_back({i, i, ReadU16(records[i].data, 2)});
+      if (depth == 0) found.push_back({i, i, ReadU16(records[i].data, kBofType)});
       if (++depth > kMaxNesting) fail("is damaged: its substreams nest too deep");
     } else if (records[i].id == kEof && depth > 0) {
       if (--depth == 0) found.back().last = i;
@@ -65,11 +67,10 @@ std::vector<Substream> TopLevelSubstreams(const std::vector<BiffRecord>& records
 }
 
 std::u16string SheetName(std::span<const std::uint8_t> boundSheet, const Failure& fail) {
-  constexpr std::size_t kName = 6;  // after lbPlyPos, hsState and dt
-  if (boundSheet.size() < kName + 2) fail("is damaged: a sheet entry is too short");
-  const std::size_t count = boundSheet[kName];
-  const bool wide = (boundSheet[kName + 1] & 0x01) != 0;
-  const std::size_t start = kName + 2;
+  if (boundSheet.size() < kBoundSheetName + 2) fail("is damaged: a sheet entry is too short");
+  const std::size_t count = boundSheet[kBoundSheetName];
+  const bool wide = (boundSheet[kBoundSheetName + 1] & kStringWide) != 0;
+  const std::size_t start = kBoundSheetName + 2;
   if (boundSheet.size() - start < count * (wide ? 2 : 1))
     fail("is damaged: a sheet name runs past its record");
   std::u16string name;
@@ -87,6 +88,28 @@ std::size_t WorkbookRecords::EndOfGroup(std::size_t record) const {
   return end;
 }
 
+std::vector<std::size_t> WorkbookRecords::WithId(const Substream& part, std::uint16_t id) const {
+  std::vector<std::size_t> found;
+  for (std::size_t i = part.first; i <= part.last; ++i)
+    if (records[i].id == id) found.push_back(i);
+  return found;
+}
+
+std::vector<std::size_t> WorkbookRecords::OwnWithId(const Substream& part, std::uint16_t id) const {
+  std::vector<std::size_t> found;
+  int depth = 0;
+  for (std::size_t i = part.first + 1; i < part.last; ++i) {
+    const std::uint16_t rid = records[i].id;
+    if (rid == kBof)
+      ++depth;
+    else if (rid == kEof)
+      --depth;
+    else if (depth == 0 && rid == id)
+      found.push_back(i);
+  }
+  return found;
+}
+
 WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
                                     const std::string& fileName) {
   const Failure fail(fileName);
@@ -97,7 +120,7 @@ WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
     fail("is damaged: its record stream does not start with a BOF record");
   std::vector<Substream> substreams = TopLevelSubstreams(book.records, fail);
   const BiffRecord& bof = book.records.front();
-  if (ReadU16(bof.data, 0) != kBiff8Version || ReadU16(bof.data, 2) != kBofGlobals)
+  if (ReadU16(bof.data, kBofVersion) != kBiff8Version || ReadU16(bof.data, kBofType) != kBofGlobals)
     fail("is not an Excel 97-2003 (BIFF8) workbook");
   book.globals = substreams.front();
   book.sheets.assign(substreams.begin() + 1, substreams.end());

@@ -38,6 +38,10 @@ struct WorkbookRecords {
 
   // The index just past `record` and the CONTINUE records that carry on its data.
   std::size_t EndOfGroup(std::size_t record) const;
+  // The indexes of the records `id` in `part`, charts nested in a worksheet included.
+  std::vector<std::size_t> WithId(const Substream& part, std::uint16_t id) const;
+  // The same on a worksheet's own level, leaving out charts nested in it.
+  std::vector<std::size_t> OwnWithId(const Substream& part, std::uint16_t id) const;
 };
 
 // Reads `stream` of the file `fileName` (for the messages). Throws arvelle::Exception with the

@@ -11,7 +11,17 @@ namespace arvelle::xls {
 Bytes WriteWorkbookStream(const Workbook& workbook) {
   if (workbook.Sheets().empty()) throw Exception("A workbook needs at least one sheet");
   const SharedStrings strings(workbook);
-  BiffStream stream;
+  // Room for the whole stream up front: a cell takes at most 18 bytes, a row record 20 and
+  // its share of the DBCELL and INDEX some 4 more; the globals and strings come on top.
+  std::size_t rows = 0, cells = 0;
+  for (const Worksheet& sheet : workbook.Sheets())
+    for (const auto& [r, row] : sheet.rows) {
+      ++rows;
+      cells += row.cells.size();
+    }
+  Bytes room;
+  room.reserve(8192 + 24 * rows + 18 * cells);
+  BiffStream stream(std::move(room));
   const std::vector<std::size_t> plyPositions = WriteGlobals(stream, workbook, strings);
   for (std::size_t i = 0; i < workbook.Sheets().size(); ++i) {
     PatchU32(stream.Data(), plyPositions[i], static_cast<std::uint32_t>(stream.Position()));

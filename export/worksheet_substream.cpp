@@ -73,14 +73,20 @@ void WriteColumnWidths(BiffStream& stream, const Worksheet& sheet) {
                     static_cast<std::uint16_t>(c.lastColumn), c.width, kDefaultCellXf, 0, 0});
 }
 
-void WriteCells(BiffStream& stream, int rowIndex, const Row& row, const SharedStrings& strings) {
+// The cell records go straight into the stream: each is far below a record's limit, and a
+// table's hundreds of thousands of cells are most of the time a save takes.
+void WriteCells(BiffStream& stream, int rowIndex, const Row& row, const SharedStrings& strings,
+                const CellIndexes& indexes) {
   const auto rw = static_cast<std::uint16_t>(rowIndex);
+  ByteWriter out(stream.Data());
+  const auto start = [&](std::uint16_t id, std::size_t size, int column) {
+    out.U16(id);
+    out.U16(static_cast<std::uint16_t>(size));
+    out.U16(rw);
+    out.U16(static_cast<std::uint16_t>(column));
+  };
   for (auto it = row.cells.begin(); it != row.cells.end();) {
     const Cell& cell = it->second;
-    Bytes data;
-    ByteWriter out(data);
-    out.U16(rw);
-    out.U16(static_cast<std::uint16_t>(it->first));
     if (std::holds_alternative<std::monostate>(cell.value)) {
       // A run of blank cells in adjacent columns goes into one MULBLANK.
       auto end = std::next(it);
@@ -91,35 +97,39 @@ void WriteCells(BiffStream& stream, int rowIndex, const Row& row, const SharedSt
         ++end;
       }
       if (last == it->first) {
-        out.U16(cell.xf);
-        stream.Write(kBlank, data);
+        start(kBlank, 6, it->first);
+        out.U16(indexes.Xf(cell.xf));
       } else {
-        for (auto b = it; b != end; ++b) out.U16(b->second.xf);
+        start(kMulBlank, 6 + 2 * static_cast<std::size_t>(last - it->first + 1), it->first);
+        for (auto b = it; b != end; ++b) out.U16(indexes.Xf(b->second.xf));
         out.U16(static_cast<std::uint16_t>(last));
-        stream.Write(kMulBlank, data);
       }
       it = end;
       continue;
     }
-    out.U16(cell.xf);
+    const XfIndex xf = indexes.Xf(cell.xf);
     if (const double* number = std::get_if<double>(&cell.value)) {
       if (const auto rk = RkOf(*number)) {
+        start(kRk, 10, it->first);
+        out.U16(xf);
         out.U32(*rk);
-        stream.Write(kRk, data);
       } else {
+        start(kNumber, 14, it->first);
+        out.U16(xf);
         out.F64(*number);
-        stream.Write(kNumber, data);
       }
     } else {
-      out.U32(strings.index.at(std::get<std::u16string>(cell.value)));
-      stream.Write(kLabelSst, data);
+      start(kLabelSst, 10, it->first);
+      out.U16(xf);
+      out.U32(indexes.firstString + strings.index.at(std::get<std::u16string>(cell.value)));
     }
     ++it;
   }
 }
 
-void WriteRowRecord(BiffStream& stream, int rowIndex, const Row& row, std::uint16_t defaultHeight) {
-  Bytes data;
+void WriteRowRecord(BiffStream& stream, int rowIndex, const Row& row, std::uint16_t defaultHeight,
+                    Bytes& data) {
+  data.clear();
   ByteWriter out(data);
   out.U16(static_cast<std::uint16_t>(rowIndex));
   out.U16(row.cells.empty() ? 0 : static_cast<std::uint16_t>(row.cells.begin()->first));
@@ -143,22 +153,23 @@ void WriteRowRecord(BiffStream& stream, int rowIndex, const Row& row, std::uint1
 // Writes the rows in blocks of up to 32, each followed by its DBCELL, and returns the
 // DBCELL positions.
 std::vector<std::size_t> WriteRowBlocks(BiffStream& stream, const Worksheet& sheet,
-                                        const SharedStrings& strings) {
+                                        const SharedStrings& strings, const CellIndexes& indexes) {
   std::vector<std::size_t> dbCells;
+  Bytes data;
   for (auto block = sheet.rows.begin(); block != sheet.rows.end();) {
     const int blockNumber = block->first / kRowsPerBlock;
     auto end = block;
     while (end != sheet.rows.end() && end->first / kRowsPerBlock == blockNumber) ++end;
     const std::size_t firstRow = stream.Position();
     for (auto r = block; r != end; ++r)
-      WriteRowRecord(stream, r->first, r->second, sheet.defaultRowHeightTwips);
+      WriteRowRecord(stream, r->first, r->second, sheet.defaultRowHeightTwips, data);
     std::vector<std::size_t> firstCells;
     for (auto r = block; r != end; ++r) {
       firstCells.push_back(stream.Position());
-      WriteCells(stream, r->first, r->second, strings);
+      WriteCells(stream, r->first, r->second, strings, indexes);
     }
     const std::size_t dbCell = stream.Position();
-    Bytes data;
+    data.clear();
     ByteWriter out(data);
     out.U32(static_cast<std::uint32_t>(dbCell - firstRow));
     std::size_t from = firstRow + kRecordHeaderSize + kRowDataSize;  // the second ROW record
@@ -196,7 +207,7 @@ void WriteWindow2AndSelection(BiffStream& stream, const Worksheet& sheet, bool a
 }  // namespace
 
 void WriteWorksheet(BiffStream& stream, const Worksheet& sheet, bool active,
-                    const SharedStrings& strings) {
+                    const SharedStrings& strings, const CellIndexes& indexes) {
   if (!sheet.rows.empty() && sheet.rows.rbegin()->first >= kMaxRows)
     throw Exception("A worksheet holds at most 65536 rows");
   int firstCol = kMaxColumns, lastCol = -1;
@@ -242,7 +253,7 @@ void WriteWorksheet(BiffStream& stream, const Worksheet& sheet, bool active,
     out.U16(0);
     stream.Write(kDimensions, data);
   }
-  const std::vector<std::size_t> dbCells = WriteRowBlocks(stream, sheet, strings);
+  const std::vector<std::size_t> dbCells = WriteRowBlocks(stream, sheet, strings, indexes);
   for (std::size_t i = 0; i < dbCells.size(); ++i)
     PatchU32(stream.Data(), indexData + kIndexFirstDbCellPos + 4 * i,
              static_cast<std::uint32_t>(dbCells[i]));

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "core/errors.h"
+#include "export/biff_records.h"
 
 namespace arvelle::xls {
 namespace {
-
-constexpr std::uint8_t kHighByteFlag = 0x01;
 
 std::uint32_t Continuation(std::string_view utf8, std::size_t at) {
   if (at >= utf8.size() || (static_cast<std::uint8_t>(utf8[at]) & 0xC0) != 0x80)
@@ -17,7 +16,7 @@ std::uint32_t Continuation(std::string_view utf8, std::size_t at) {
 
 void WriteOptionAndCharacters(ByteWriter& out, std::u16string_view text) {
   const bool wide = !FitsCompressed(text);
-  out.U8(wide ? kHighByteFlag : 0);
+  out.U8(wide ? biff::kStringWide : 0);
   WriteCharacters(out, text, wide);
 }
 

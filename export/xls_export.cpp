@@ -4,8 +4,8 @@
 
 #include "core/errors.h"
 #include "core/format_settings.h"
-#include "export/file_replace.h"
-#include "export/file_sink.h"
+#include "export/file/file_layer.h"
+#include "export/messages.h"
 #include "export/sheet_append.h"
 #include "export/table_export.h"
 #include "export/xl_string.h"

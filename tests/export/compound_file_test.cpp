@@ -4,7 +4,7 @@
 
 #include "core/errors.h"
 #include "export/cfb/compound_document.h"
-#include "export/file_sink.h"
+#include "export/file/file_layer.h"
 #include "read_back.h"
 #include "temp_folder.h"
 

@@ -1,0 +1,45 @@
+#pragma once
+// Changes a BIFF8 stream read from a file without disturbing what it does not change: some
+// records get new data, new records go in after given ones, and every absolute stream
+// position that the old records hold (BOUNDSHEET's sheet positions, INDEX's positions of
+// DEFCOLWIDTH and of each DBCELL, EXTSST's string positions) is moved with the record it
+// points at. DBCELL holds only distances within its block of rows, which nothing splits.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "export/biff_stream.h"
+#include "export/workbook_reader.h"
+
+namespace arvelle::xls {
+
+class RecordSplicer {
+ public:
+  // `book` must outlive the splicer.
+  explicit RecordSplicer(const WorkbookRecords& book) : book_(book) {}
+
+  // The data of record `record` becomes `data`; its CONTINUE records stay as they are.
+  void Replace(std::size_t record, Bytes data);
+
+  // Writes new records after record `record` and the CONTINUE records that carry on its
+  // data. `write` runs when the new stream has reached that place, so every position it
+  // learns from the stream is final. Writers after the same record run in the order given.
+  using Writer = std::function<void(BiffStream&)>;
+  void InsertAfter(std::size_t record, Writer write);
+
+  // The new stream. Runs each writer once.
+  Bytes Splice();
+
+ private:
+  std::uint32_t Moved(std::uint32_t oldPosition) const;
+  void MoveField(Bytes& out, std::size_t record, std::size_t offset) const;
+
+  const WorkbookRecords& book_;
+  std::map<std::size_t, Bytes> replaced_;
+  std::map<std::size_t, std::vector<Writer>> inserted_;
+  std::vector<std::size_t> newPosition_;
+};
+
+}  // namespace arvelle::xls

@@ -1,0 +1,46 @@
+#include "export/append/string_merge.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "export/biff_records.h"
+#include "export/messages.h"
+
+namespace arvelle::xls {
+
+using namespace biff;
+
+std::uint32_t MergeSharedStrings(const WorkbookRecords& book, const SharedStrings& strings,
+                                 RecordSplicer& splicer, const std::string& fileName) {
+  if (strings.unique.empty()) return 0;
+  const auto addedUnique = static_cast<std::uint32_t>(strings.unique.size());
+  const std::uint32_t addedTotal = strings.references;
+  const std::vector<std::size_t> own = book.WithId(book.globals, kSst);
+  if (own.empty()) {
+    std::size_t before = book.globals.last;
+    for (std::size_t i = book.globals.first + 1; i <= book.globals.last; ++i)
+      if (std::ranges::find(kRecordsAfterSharedStrings, book.records[i].id) !=
+          std::end(kRecordsAfterSharedStrings)) {
+        before = i;
+        break;
+      }
+    splicer.InsertAfter(before - 1,
+                        [&strings](BiffStream& out) { WriteSharedStrings(out, strings); });
+    return 0;
+  }
+  const std::size_t sst = own.front();
+  Bytes counts(book.records[sst].data.begin(), book.records[sst].data.end());
+  if (counts.size() < kSstHeaderSize)
+    ThrowWorkbookRefused(fileName, "is damaged: its shared string table is too short");
+  const std::uint32_t total = ReadU32(counts, kSstTotal), unique = ReadU32(counts, kSstUnique);
+  constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
+  if (kMax - unique < addedUnique || kMax - total < addedTotal)
+    ThrowWorkbookRefused(fileName, "holds too many shared strings");
+  PatchU32(counts, kSstTotal, total + addedTotal);
+  PatchU32(counts, kSstUnique, unique + addedUnique);
+  splicer.Replace(sst, std::move(counts));
+  splicer.InsertAfter(sst, [&strings](BiffStream& out) { WriteMoreSharedStrings(out, strings); });
+  return unique;
+}
+
+}  // namespace arvelle::xls

@@ -1,0 +1,21 @@
+#pragma once
+// The texts of an added sheet in the workbook it joins: they follow the workbook's own
+// strings in its shared string table, whose counts grow by them. A text the workbook holds
+// already is added again; the table stays valid, and its own strings are never moved.
+#include <cstdint>
+#include <string>
+
+#include "export/append/record_splicer.h"
+#include "export/shared_strings.h"
+#include "export/workbook_reader.h"
+
+namespace arvelle::xls {
+
+// Plans the changes in `splicer` and returns the index of the table's first string in the
+// workbook's table. A workbook without shared strings gets a table of its own (SST and
+// EXTSST) before the records that follow shared strings. Throws arvelle::Exception, naming
+// `fileName`, for a damaged or full shared string table.
+std::uint32_t MergeSharedStrings(const WorkbookRecords& book, const SharedStrings& strings,
+                                 RecordSplicer& splicer, const std::string& fileName);
+
+}  // namespace arvelle::xls

@@ -1,0 +1,30 @@
+#pragma once
+// The messages of "Save" that more than one part of the export gives, each worded once.
+// Paths are shown in full, between double quotes.
+#include <string>
+
+namespace arvelle::xls {
+
+// `text` between double quotes.
+std::string Quoted(const std::string& text);
+
+// `path` made absolute against the current folder, as messages show it.
+std::string FullPath(const std::string& path);
+
+// "Cannot create file "%s". %s": the file could not be made; the system's error text.
+[[noreturn]] void ThrowCannotCreate(const std::string& path, int error);
+// "Cannot open file "%s". %s": an existing file could not be read.
+[[noreturn]] void ThrowCannotOpen(const std::string& path, int error);
+// "Cannot write to file "%s". %s": writing or flushing the content failed.
+[[noreturn]] void ThrowCannotWrite(const std::string& path, int error);
+// "Can't write to file "%s". Check it is not in use by another user": the file may not be
+// replaced (read-only, its folder locked, or another program made it meanwhile).
+[[noreturn]] void ThrowInUse(const std::string& path);
+
+// "The file "%s" is invalid", `fileName` as given (empty for a file that is no compound
+// document at all).
+[[noreturn]] void ThrowInvalidFile(const std::string& fileName);
+// "The workbook "%s" " and why the workbook cannot take a sheet.
+[[noreturn]] void ThrowWorkbookRefused(const std::string& fileName, const std::string& why);
+
+}  // namespace arvelle::xls
