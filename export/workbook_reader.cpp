@@ -29,20 +29,32 @@ class Failure {
   std::string fileName_;
 };
 
-std::vector<BiffRecord> SplitRecords(std::span<const std::uint8_t> stream, const Failure& fail) {
+// The records of `stream`. Excel 97-2003 and xlwt fill the stream after the last
+// substream's EOF with zero bytes, up to 4096 bytes or more and in no multiple of a record
+// header; such padding is left out, with the stream view ending at that EOF. Other bytes that
+// do not make up a whole record are damage.
+std::vector<BiffRecord> SplitRecords(std::span<const std::uint8_t>& stream, const Failure& fail) {
   std::vector<BiffRecord> records;
   // The smallest cell records take 14 bytes; room for that many spares the copying of a
   // growing table of hundreds of thousands of records.
   records.reserve(stream.size() / 14 + 16);
   std::size_t at = 0;
-  while (at < stream.size()) {
-    if (stream.size() - at < kRecordHeaderSize)
-      fail("is damaged: its record stream ends inside a record");
+  while (stream.size() - at >= kRecordHeaderSize) {
     const std::size_t size = ReadU16(stream, at + 2);
-    if (stream.size() - at - kRecordHeaderSize < size)
-      fail("is damaged: its record stream ends inside a record");
+    if (stream.size() - at - kRecordHeaderSize < size) break;
     records.push_back({ReadU16(stream, at), at, stream.subspan(at + kRecordHeaderSize, size)});
     at += kRecordHeaderSize + size;
+  }
+  // Zero bytes read as empty records of id 0; the padding starts after the last other one.
+  std::size_t kept = records.size();
+  while (kept > 0 && records[kept - 1].id == 0 && records[kept - 1].data.empty()) --kept;
+  const bool zeroTail = std::all_of(stream.begin() + static_cast<std::ptrdiff_t>(at), stream.end(),
+                                    [](std::uint8_t b) { return b == 0; });
+  if (kept > 0 && records[kept - 1].id == kEof && zeroTail) {
+    records.resize(kept);
+    stream = stream.first(records.back().position + kRecordHeaderSize);
+  } else if (at != stream.size()) {
+    fail("is damaged: its record stream ends inside a record");
   }
   return records;
 }
@@ -114,8 +126,8 @@ WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
                                     const std::string& fileName) {
   const Failure fail(fileName);
   WorkbookRecords book;
-  book.stream = stream;
   book.records = SplitRecords(stream, fail);
+  book.stream = stream;
   if (book.records.empty() || book.records.front().id != kBof)
     fail("is damaged: its record stream does not start with a BOF record");
   std::vector<Substream> substreams = TopLevelSubstreams(book.records, fail);

@@ -30,7 +30,7 @@ struct SheetEntry {
 };
 
 struct WorkbookRecords {
-  std::span<const std::uint8_t> stream;
+  std::span<const std::uint8_t> stream;  // up to the last EOF when zero padding followed it
   std::vector<BiffRecord> records;  // every record in stream order, CONTINUE records included
   Substream globals;
   std::vector<Substream> sheets;      // the substreams after the globals, in stream order
@@ -46,7 +46,8 @@ struct WorkbookRecords {
 
 // Reads `stream` of the file `fileName` (for the messages). Throws arvelle::Exception with the
 // reason when the stream ends inside a record, a substream has no EOF, the workbook is not BIFF8,
-// is encrypted, or its sheet list does not match its sheets. The result views `stream`, which must
+// is encrypted, or its sheet list does not match its sheets. Zero bytes after the last EOF are
+// the padding some writers leave and are not part of the result. The result views `stream`, which must
 // outlive it.
 WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
                                     const std::string& fileName);
