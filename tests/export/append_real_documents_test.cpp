@@ -19,25 +19,6 @@
 namespace arvelle::test {
 namespace {
 
-// A workbook this program wrote, its Workbook stream changed by `change`, in a compound
-// document again.
-xls::Bytes OwnWorkbookWith(const std::function<void(xls::Bytes&)>& change) {
-  const SampleTable table = SampleNamed("bolts_4");
-  const xls::Workbook workbook = xls::WorkbookOfTable(table.grid, table.look, ".");
-  xls::CompoundDocument document = xls::ReadCompoundDocument(xls::XlsFileOfWorkbook(workbook));
-  change(document.FindRootStream("Workbook")->data);
-  return xls::WriteCompoundDocument(document);
-}
-
-std::string MessageOfSave(const std::string& path) {
-  try {
-    ExportSample(SampleNamed("bolts_7"), path);
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "";
-}
-
 std::string WithPath(std::string message, const std::string& path) {
   message.replace(message.find("%s"), 2, path);
   return message;
@@ -70,7 +51,7 @@ TEST(ZeroPaddingAfterTheLastEof, IsAcceptedAndLeftOut) {
                  stream.resize(stream.size() + padding.zeroBytes(stream.size()), 0);
                  paddedSize = stream.size();
                }));
-    ASSERT_EQ(MessageOfSave(path), "") << padding.what;
+    ASSERT_EQ(MessageOfSave(SampleNamed("bolts_7"), path), "") << padding.what;
     if (padding.what == "up to a multiple of 4096") {
       EXPECT_EQ(paddedSize % 4096, 0u);
     }
@@ -99,7 +80,7 @@ TEST(TrailingBytesThatAreNotPadding, AreStillDamage) {
     const xls::Bytes file = OwnWorkbookWith(
         [&](xls::Bytes& stream) { stream.insert(stream.end(), c.tail.begin(), c.tail.end()); });
     WriteBytes(path, file);
-    EXPECT_EQ(MessageOfSave(path),
+    EXPECT_EQ(MessageOfSave(SampleNamed("bolts_7"), path),
               "The workbook \"" + path + "\" is damaged: its record stream ends inside a record")
         << c.what;
     EXPECT_EQ(FileBytes(path), file) << c.what;
@@ -129,7 +110,9 @@ TEST(TwoWorkbookStreams, AreRefusedAsInvalidAndLeftUntouched) {
     const std::string path = folder.File("two_workbooks.xls");
     std::filesystem::remove(path);
     WriteBytes(path, file);
-    EXPECT_EQ(MessageOfSave(path), WithPath("The file \"%s\" is invalid", path)) << second;
+    EXPECT_EQ(MessageOfSave(SampleNamed("bolts_7"), path),
+              WithPath("The file \"%s\" is invalid", path))
+        << second;
     EXPECT_EQ(FileBytes(path), file) << second;
     EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"two_workbooks.xls"}) << second;
   }
