@@ -156,24 +156,41 @@ Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
   return stream;
 }
 
-}  // namespace
-
-Bytes AppendTableToWorkbook(std::span<const std::uint8_t> existingFile,
-                            const AppendRequest& request) {
+CompoundDocument ReadWorkbookDocument(std::span<const std::uint8_t> existingFile,
+                                      const AppendRequest& request) {
   if (request.table == nullptr) throw Exception("No table to add to the workbook");
   if (!HasCompoundSignature(existingFile)) ThrowInvalidFile("");
-  CompoundDocument document;
   try {
-    document = ReadCompoundDocument(existingFile);
+    return ReadCompoundDocument(existingFile);
   } catch (const Exception&) {
     // A damaged compound document is reported like any file that is not a workbook.
     ThrowInvalidFile(request.fileName);
   }
+}
+
+// At most two copies of the Workbook stream are held at once: the old one with its record
+// table while the new one is spliced, then the new one while the file's bytes are built.
+Bytes WriteWithSheetAdded(CompoundDocument& document, const AppendRequest& request) {
   CompoundEntry* workbook = document.FindRootStream(kWorkbookStreamName);
   if (workbook == nullptr) ThrowInvalidFile(request.fileName);
-  const WorkbookRecords book = ReadWorkbookRecords(workbook->data, request.fileName);
-  workbook->data = AddSheet(book, request);
+  Bytes stream = AddSheet(ReadWorkbookRecords(workbook->data, request.fileName), request);
+  workbook->data = std::move(stream);
   return WriteCompoundDocument(document);
+}
+
+}  // namespace
+
+Bytes AppendTableToWorkbook(std::span<const std::uint8_t> existingFile,
+                            const AppendRequest& request) {
+  CompoundDocument document = ReadWorkbookDocument(existingFile, request);
+  return WriteWithSheetAdded(document, request);
+}
+
+Bytes AppendTableToWorkbook(Bytes&& existingFile, const AppendRequest& request) {
+  CompoundDocument document = ReadWorkbookDocument(existingFile, request);
+  // The document holds a copy of every stream now; the file's bytes are not needed again.
+  Bytes().swap(existingFile);
+  return WriteWithSheetAdded(document, request);
 }
 
 }  // namespace arvelle::xls

@@ -42,4 +42,8 @@ struct AppendRequest {
 Bytes AppendTableToWorkbook(std::span<const std::uint8_t> existingFile,
                             const AppendRequest& request);
 
+// The same, releasing the file's bytes as soon as the streams are taken out of them: the
+// save of a large workbook then holds one copy fewer.
+Bytes AppendTableToWorkbook(Bytes&& existingFile, const AppendRequest& request);
+
 }  // namespace arvelle::xls

@@ -1,6 +1,7 @@
 #include "export/workbook_reader.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -29,36 +30,54 @@ class Failure {
   std::string fileName_;
 };
 
-std::vector<BiffRecord> SplitRecords(std::span<const std::uint8_t> stream, const Failure& fail) {
-  std::vector<BiffRecord> records;
+// The records of `stream`. Excel 97-2003 and xlwt fill the stream after the last
+// substream's EOF with zero bytes, up to 4096 bytes or more and in no multiple of a record
+// header; such padding is left out, with the stream view ending at that EOF. Other bytes that
+// do not make up a whole record are damage.
+StreamRecords SplitRecords(std::span<const std::uint8_t>& stream, const Failure& fail) {
+  if (stream.size() > std::numeric_limits<std::uint32_t>::max())
+    fail("is larger than a workbook stream can be");
+  std::vector<std::uint32_t> positions;
   // The smallest cell records take 14 bytes; room for that many spares the copying of a
-  // growing table of hundreds of thousands of records.
-  records.reserve(stream.size() / 14 + 16);
+  // growing table of millions of records.
+  positions.reserve(stream.size() / 14 + 16);
   std::size_t at = 0;
-  while (at < stream.size()) {
-    if (stream.size() - at < kRecordHeaderSize)
-      fail("is damaged: its record stream ends inside a record");
+  std::size_t lastKept = stream.size();  // the last record that is no zero padding
+  std::size_t kept = 0;
+  while (stream.size() - at >= kRecordHeaderSize) {
     const std::size_t size = ReadU16(stream, at + 2);
-    if (stream.size() - at - kRecordHeaderSize < size)
-      fail("is damaged: its record stream ends inside a record");
-    records.push_back({ReadU16(stream, at), at, stream.subspan(at + kRecordHeaderSize, size)});
+    if (stream.size() - at - kRecordHeaderSize < size) break;
+    positions.push_back(static_cast<std::uint32_t>(at));
+    // Zero bytes read as empty records of id 0; the padding starts after the last other one.
+    if (ReadU16(stream, at) != 0 || size != 0) {
+      lastKept = at;
+      kept = positions.size();
+    }
     at += kRecordHeaderSize + size;
   }
-  return records;
+  const bool zeroTail = std::all_of(stream.begin() + static_cast<std::ptrdiff_t>(at), stream.end(),
+                                    [](std::uint8_t b) { return b == 0; });
+  if (kept > 0 && ReadU16(stream, lastKept) == kEof && zeroTail) {
+    positions.resize(kept);
+    stream = stream.first(lastKept + kRecordHeaderSize + ReadU16(stream, lastKept + 2));
+  } else if (at != stream.size()) {
+    fail("is damaged: its record stream ends inside a record");
+  }
+  return StreamRecords(stream, std::move(positions));
 }
 
 // The top-level substreams: each BOF opens one, each EOF closes the innermost. Records
 // between top-level substreams (padding some writers leave) belong to none.
-std::vector<Substream> TopLevelSubstreams(const std::vector<BiffRecord>& records,
-                                          const Failure& fail) {
+std::vector<Substream> TopLevelSubstreams(const StreamRecords& records, const Failure& fail) {
   std::vector<Substream> found;
   int depth = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (records[i].id == kBof) {
-      if (records[i].data.size() < 4) fail("is damaged: a BOF record is too short");
-      if (depth == 0) found.push_back({i, i, ReadU16(records[i].data, kBofType)});
+    const BiffRecord record = records[i];
+    if (record.id == kBof) {
+      if (record.data.size() < 4) fail("is damaged: a BOF record is too short");
+      if (depth == 0) found.push_back({i, i, ReadU16(record.data, kBofType)});
       if (++depth > kMaxNesting) fail("is damaged: its substreams nest too deep");
-    } else if (records[i].id == kEof && depth > 0) {
+    } else if (record.id == kEof && depth > 0) {
       if (--depth == 0) found.back().last = i;
     }
   }
@@ -81,6 +100,12 @@ std::u16string SheetName(std::span<const std::uint8_t> boundSheet, const Failure
 }
 
 }  // namespace
+
+BiffRecord StreamRecords::operator[](std::size_t record) const {
+  const std::size_t at = positions_[record];
+  return {ReadU16(stream_, at), at,
+          stream_.subspan(at + kRecordHeaderSize, ReadU16(stream_, at + 2))};
+}
 
 std::size_t WorkbookRecords::EndOfGroup(std::size_t record) const {
   std::size_t end = record + 1;
@@ -114,12 +139,12 @@ WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
                                     const std::string& fileName) {
   const Failure fail(fileName);
   WorkbookRecords book;
-  book.stream = stream;
   book.records = SplitRecords(stream, fail);
+  book.stream = stream;
   if (book.records.empty() || book.records.front().id != kBof)
     fail("is damaged: its record stream does not start with a BOF record");
   std::vector<Substream> substreams = TopLevelSubstreams(book.records, fail);
-  const BiffRecord& bof = book.records.front();
+  const BiffRecord bof = book.records.front();
   if (ReadU16(bof.data, kBofVersion) != kBiff8Version || ReadU16(bof.data, kBofType) != kBofGlobals)
     fail("is not an Excel 97-2003 (BIFF8) workbook");
   book.globals = substreams.front();
@@ -137,7 +162,7 @@ WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
   std::set<std::size_t> matched;
   for (std::size_t i = book.globals.first; i <= book.globals.last; ++i) {
     if (book.records[i].id != kBoundSheet) continue;
-    const BiffRecord& entry = book.records[i];
+    const BiffRecord entry = book.records[i];
     if (entry.data.size() < 4) fail("is damaged: a sheet entry is too short");
     const std::uint32_t bofPosition = ReadU32(entry.data, kBoundSheetPlyPos);
     const auto sheet = sheetAt.find(bofPosition);

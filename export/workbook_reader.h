@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace arvelle::xls {
@@ -14,6 +15,28 @@ struct BiffRecord {
   std::uint16_t id = 0;
   std::size_t position = 0;            // of the record's header in the stream
   std::span<const std::uint8_t> data;  // views the stream
+};
+
+// The records of a stream, held as their positions alone, 4 bytes against the 4 to 8228 of a
+// record: a workbook of hundreds of megabytes holds tens of millions of records. The id and
+// data are read from the stream when a record is asked for.
+class StreamRecords {
+ public:
+  StreamRecords() = default;
+  StreamRecords(std::span<const std::uint8_t> stream, std::vector<std::uint32_t> positions)
+      : stream_(stream), positions_(std::move(positions)) {}
+
+  std::size_t size() const { return positions_.size(); }
+  bool empty() const { return positions_.empty(); }
+  BiffRecord operator[](std::size_t record) const;
+  BiffRecord front() const { return (*this)[0]; }
+  BiffRecord back() const { return (*this)[size() - 1]; }
+  // The positions of the records' headers, ascending.
+  const std::vector<std::uint32_t>& Positions() const { return positions_; }
+
+ private:
+  std::span<const std::uint8_t> stream_;
+  std::vector<std::uint32_t> positions_;
 };
 
 // A BOF ... EOF run of records, charts nested in a worksheet included.
@@ -30,8 +53,8 @@ struct SheetEntry {
 };
 
 struct WorkbookRecords {
-  std::span<const std::uint8_t> stream;
-  std::vector<BiffRecord> records;  // every record in stream order, CONTINUE records included
+  std::span<const std::uint8_t> stream;  // up to the last EOF when zero padding followed it
+  StreamRecords records;                 // every record in stream order, CONTINUE records included
   Substream globals;
   std::vector<Substream> sheets;      // the substreams after the globals, in stream order
   std::vector<SheetEntry> sheetList;  // in the order of the BOUNDSHEET records
@@ -46,8 +69,9 @@ struct WorkbookRecords {
 
 // Reads `stream` of the file `fileName` (for the messages). Throws arvelle::Exception with the
 // reason when the stream ends inside a record, a substream has no EOF, the workbook is not BIFF8,
-// is encrypted, or its sheet list does not match its sheets. The result views `stream`, which must
-// outlive it.
+// is encrypted, is 4 GiB or larger, or its sheet list does not match its sheets. Zero bytes after
+// the last EOF are the padding some writers leave and are not part of the result. The result views
+// `stream`, which must outlive it.
 WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
                                     const std::string& fileName);
 

@@ -28,14 +28,14 @@ namespace {
 // sheet. The old file stays as it is until the new one is complete.
 bool AppendToExistingFile(const xls::Workbook& table, const std::string& fileName,
                           const std::string& sheetName, int sheetPos, int selectSheet) {
-  const xls::Bytes existing = xls::ReadExistingFile(fileName);
+  xls::Bytes existing = xls::ReadExistingFile(fileName);
   xls::AppendRequest request;
   request.fileName = xls::FullPath(fileName);
   request.table = &table;
   request.sheetName = sheetName;
   request.sheetPos = sheetPos;
   request.selectSheet = selectSheet;
-  xls::ReplaceFile(fileName, xls::AppendTableToWorkbook(existing, request));
+  xls::ReplaceFile(fileName, xls::AppendTableToWorkbook(std::move(existing), request));
   return true;
 }
 

@@ -18,7 +18,11 @@ Bytes RecordSplicer::Splice() {
   Bytes start;
   start.reserve(book_.stream.size() + book_.stream.size() / 8 + 64 * 1024);
   BiffStream out(std::move(start));
-  newPosition_.assign(book_.records.size(), 0);
+  // Where the old stream's bytes land moves only at the changes; each change leaves a mark.
+  moves_.assign({{0, 0}});
+  const auto mark = [&](std::size_t oldPosition) {
+    moves_.push_back({oldPosition, out.Position()});
+  };
   // Runs of records that stay as they are go over in one copy each.
   std::size_t runFrom = 0;  // where in the old stream the records not copied yet start
   const auto copyRunUpTo = [&](std::size_t upTo) {
@@ -30,20 +34,20 @@ Bytes RecordSplicer::Splice() {
   auto replaced = replaced_.begin();
   auto inserted = inserted_.begin();
   for (std::size_t i = 0; i < book_.records.size(); ++i) {
-    const BiffRecord& record = book_.records[i];
+    const BiffRecord record = book_.records[i];
     const std::size_t end = record.position + kRecordHeaderSize + record.data.size();
     if (replaced != replaced_.end() && replaced->first == i) {
       copyRunUpTo(record.position);
-      newPosition_[i] = out.Position();
+      mark(record.position);
       out.WriteUncut(record.id, replaced->second);
       runFrom = end;
+      mark(end);
       ++replaced;
-    } else {
-      newPosition_[i] = out.Position() + (record.position - runFrom);
     }
     if (inserted == inserted_.end() || inserted->first != i) continue;
     copyRunUpTo(end);
     for (const Writer& write : inserted->second) write(out);
+    mark(end);
     ++inserted;
   }
   copyRunUpTo(book_.stream.size());
@@ -61,18 +65,23 @@ Bytes RecordSplicer::Splice() {
   return bytes;
 }
 
+// The last mark at or before `oldPosition` (marks at one place: the last one, after what was
+// inserted there) tells where it went.
+std::size_t RecordSplicer::NewPosition(std::size_t oldPosition) const {
+  const auto next = std::upper_bound(moves_.begin(), moves_.end(), oldPosition,
+                                     [](std::size_t p, const Move& m) { return p < m.from; });
+  const Move& move = *std::prev(next);
+  return move.to + (oldPosition - move.from);
+}
+
 // A position past the old stream points at nothing and stays as it was.
 std::uint32_t RecordSplicer::Moved(std::uint32_t oldPosition) const {
   if (oldPosition >= book_.stream.size()) return oldPosition;
-  const auto next =
-      std::upper_bound(book_.records.begin(), book_.records.end(), std::size_t{oldPosition},
-                       [](std::size_t p, const BiffRecord& r) { return p < r.position; });
-  const auto k = static_cast<std::size_t>(next - book_.records.begin()) - 1;
-  return static_cast<std::uint32_t>(newPosition_[k] + (oldPosition - book_.records[k].position));
+  return static_cast<std::uint32_t>(NewPosition(oldPosition));
 }
 
 void RecordSplicer::MoveField(Bytes& out, std::size_t record, std::size_t offset) const {
-  const std::size_t at = newPosition_[record] + kRecordHeaderSize + offset;
+  const std::size_t at = NewPosition(book_.records[record].position) + kRecordHeaderSize + offset;
   PatchU32(out, at, Moved(ReadU32(out, at)));
 }
 

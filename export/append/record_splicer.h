@@ -33,13 +33,21 @@ class RecordSplicer {
   Bytes Splice();
 
  private:
+  std::size_t NewPosition(std::size_t oldPosition) const;
   std::uint32_t Moved(std::uint32_t oldPosition) const;
   void MoveField(Bytes& out, std::size_t record, std::size_t offset) const;
 
   const WorkbookRecords& book_;
   std::map<std::size_t, Bytes> replaced_;
   std::map<std::size_t, std::vector<Writer>> inserted_;
-  std::vector<std::size_t> newPosition_;
+  // From each mark on, the old stream's bytes are copied as they are: the byte at `from`
+  // went to `to`, and the bytes after it follow it, up to the next mark. A few marks per
+  // change, where a table per record would be as large as a tenth of the stream.
+  struct Move {
+    std::size_t from = 0;
+    std::size_t to = 0;
+  };
+  std::vector<Move> moves_;
 };
 
 }  // namespace arvelle::xls

@@ -4,15 +4,19 @@
 // of every sheet, and the Workbook stream of a compound document.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "export/cfb/compound_document.h"
 #include "export/little_endian.h"
+#include "export/table_export.h"
 #include "read_back.h"
+#include "sample_tables.h"
 
 namespace arvelle::test {
 
@@ -83,6 +87,25 @@ inline std::vector<std::string> LinesOfKind(const std::vector<std::string>& line
   for (const std::string& line : lines)
     if (line.rfind(kind + "\t", 0) == 0) found.push_back(line);
   return found;
+}
+
+// What "Save" of `table` onto `path` reports: its message, or "" when it succeeded.
+inline std::string MessageOfSave(const SampleTable& table, const std::string& path) {
+  try {
+    ExportSample(table, path);
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return "";
+}
+
+// Our own workbook, its Workbook stream changed by `change`, in a compound document again.
+inline xls::Bytes OwnWorkbookWith(const std::function<void(xls::Bytes&)>& change) {
+  const SampleTable table = SampleNamed("bolts_4");
+  const xls::Workbook workbook = xls::WorkbookOfTable(table.grid, table.look, ".");
+  xls::CompoundDocument document = xls::ReadCompoundDocument(xls::XlsFileOfWorkbook(workbook));
+  change(document.FindRootStream("Workbook")->data);
+  return xls::WriteCompoundDocument(document);
 }
 
 inline xls::Bytes WorkbookStreamOf(const xls::Bytes& file) {

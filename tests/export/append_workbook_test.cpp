@@ -32,15 +32,6 @@ void CopyWritable(const std::string& from, const std::string& to) {
                                std::filesystem::perm_options::add);
 }
 
-std::string MessageOfSave(const SampleTable& table, const std::string& path) {
-  try {
-    ExportSample(table, path);
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "";
-}
-
 // Every position one record holds of another points at the record it should: BOUNDSHEET at
 // its sheet's BOF, INDEX at DEFCOLWIDTH (or 0, as gnumeric leaves it) and at each DBCELL,
 // EXTSST at its strings inside the SST records, DBCELL back at its first ROW. TABID holds a
@@ -310,15 +301,6 @@ TEST(FileThatCannotTakeASheet, GivesItsMessageAndStaysAsItWas) {
     EXPECT_EQ(FileBytes(path), FileBytes(FixturePath(c.fixture))) << c.fixture;
   }
   EXPECT_EQ(FilesIn(folder.Path()).size(), std::size(cases));
-}
-
-// Our own workbook, its Workbook stream changed by `change`, in a compound document again.
-xls::Bytes OwnWorkbookWith(const std::function<void(xls::Bytes&)>& change) {
-  const SampleTable table = SampleNamed("bolts_4");
-  xls::Workbook workbook = xls::WorkbookOfTable(table.grid, table.look, ".");
-  xls::CompoundDocument document = xls::ReadCompoundDocument(xls::XlsFileOfWorkbook(workbook));
-  change(document.FindRootStream("Workbook")->data);
-  return xls::WriteCompoundDocument(document);
 }
 
 // Puts `records` after the first record `id`, moving the sheets' positions on.
