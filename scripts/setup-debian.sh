@@ -20,6 +20,8 @@ packages=(
   # independent readers that check the workbooks we write (the POI check runs as a Java
   # source file, which needs the JDK's compiler)
   python3-xlrd python3-olefile libapache-poi-java openjdk-17-jdk-headless
+  # the cross builds: Windows under wine, aarch64 under qemu-user
+  g++-mingw-w64-x86-64-posix wine wine64 g++-aarch64-linux-gnu qemu-user
   # the icon's PNGs, the Debian package and its checks
   librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
   # scripts/make-screenshot.sh: real input and a window grab under Xvfb

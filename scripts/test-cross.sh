@@ -15,6 +15,9 @@ step() { printf '\n==== %s ====\n' "$*"; }
 # wine keeps its Windows folder tree in a prefix of our own, made on first use; its
 # diagnostics about the missing display and services are noise for console programs.
 export WINEPREFIX=$root/build/wine-prefix WINEDEBUG=-all
+# One wine server for every program of the run, started once and stopped at the end.
+wineserver -p
+trap 'wineserver -k || true' EXIT
 
 for target in mingw-w64-x86_64 aarch64-linux-gnu; do
   build=build/cross-$target

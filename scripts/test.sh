@@ -3,6 +3,8 @@
 #   1. GCC at Release (-O3), warnings as errors: every test, the benchmarks built.
 #   1b. The software extended format forced (core, tools, core tests only): its core tests,
 #      and arvelle-calc printing byte for byte what the GCC build prints.
+#   1c. The Windows (MinGW-w64, under wine) and aarch64 (under qemu) cross builds: their
+#      tests, and their arvelle-calc against the GCC build's, tables and workbooks.
 #   2. Clang with AddressSanitizer and UndefinedBehaviorSanitizer (no recovery): every test.
 #   3. The libFuzzer targets (Clang, sanitizers): each fuzzes for a while, then the saved
 #      corpus of past failures is replayed.
@@ -40,6 +42,8 @@ build/soft-extended/tests/core/core_tests
 build/soft-extended/tests/core/trig_tests
 /usr/bin/python3 scripts/compare-calc.py --jobs "$jobs" \
   build/gcc/tools/arvelle-calc build/soft-extended/tools/arvelle-calc
+
+bash scripts/test-cross.sh build/gcc/tools/arvelle-calc
 
 step "Clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/clang-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
