@@ -308,13 +308,18 @@ void HeldFile::Replace(std::span<const std::uint8_t> bytes) {
   fd_ = -1;
 }
 
-void HeldFile::ReplaceByRename(std::span<const std::uint8_t> bytes) {
-  std::string temporaryPath;
+int HeldFile::CreateTemporary(std::string& temporaryPath) {
   const int fd = CreateTemporaryIn(calls_, folder_, temporaryPath);
   if (fd < 0) {
     if (IsPermissionError(errno)) ThrowInUse(path_);
     ThrowCannotWrite(path_, errno);
   }
+  return fd;
+}
+
+void HeldFile::ReplaceByRename(std::span<const std::uint8_t> bytes) {
+  std::string temporaryPath;
+  const int fd = CreateTemporary(temporaryPath);
   UnfinishedFile temporary(calls_, temporaryPath);
   Descriptor out(calls_, fd);
   if (calls_.CopyMetadata(fd_, fd) != 0) ThrowCannotWrite(path_, errno);
@@ -339,11 +344,7 @@ void HeldFile::UpdateInPlace(std::span<const std::uint8_t> bytes) {
   const std::string copyPath = CopyPathOf(folder_, info_);
   {
     std::string temporaryPath;
-    const int fd = CreateTemporaryIn(calls_, folder_, temporaryPath);
-    if (fd < 0) {
-      if (IsPermissionError(errno)) ThrowInUse(path_);
-      ThrowCannotWrite(path_, errno);
-    }
+    const int fd = CreateTemporary(temporaryPath);
     UnfinishedFile temporary(calls_, temporaryPath);
     Descriptor out(calls_, fd);
     WriteAll(calls_, fd, old, path_);

@@ -63,6 +63,7 @@ class HeldFile {
   void Open(std::chrono::milliseconds wait);
   void PutBackInterruptedUpdate();
   void CheckStillTheFileRead();
+  int CreateTemporary(std::string& temporaryPath);
   void ReplaceByRename(std::span<const std::uint8_t> bytes);
   void UpdateInPlace(std::span<const std::uint8_t> bytes);
 

@@ -21,15 +21,6 @@
 namespace arvelle::test {
 namespace {
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "";
-}
-
 // Writes at most half of what it is given the first time, then fails with `error`.
 xls::WriteFunction FailingHalfWay(int error) {
   auto calls = std::make_shared<int>(0);

@@ -25,24 +25,6 @@
 namespace arvelle::test {
 namespace {
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "";
-}
-
-std::size_t SheetsIn(const std::string& path) {
-  const xls::Bytes stream = WorkbookStreamOf(FileBytes(path));
-  return xls::ReadWorkbookRecords(stream, path).sheetList.size();
-}
-
-std::string InUse(const std::string& path) {
-  return "Can't write to file \"" + path + "\". Check it is not in use by another user";
-}
-
 // Looks at the chosen name while the content is written and flushed, and can make a file
 // appear there just before the new file takes the name.
 class WatchesTheName final : public xls::file::ForwardingSystemCalls {

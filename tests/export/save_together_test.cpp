@@ -23,15 +23,6 @@
 namespace arvelle::test {
 namespace {
 
-std::size_t SheetsIn(const std::string& path) {
-  const xls::Bytes stream = WorkbookStreamOf(FileBytes(path));
-  return xls::ReadWorkbookRecords(stream, path).sheetList.size();
-}
-
-std::string InUse(const std::string& path) {
-  return "Can't write to file \"" + path + "\". Check it is not in use by another user";
-}
-
 // The exit codes of a save in a child process.
 constexpr int kSaved = 0, kRefusedInUse = 3, kOtherFailure = 4;
 
@@ -99,14 +90,6 @@ class HeldWorkbook : public ::testing::Test {
   void SetUp() override {
     path = folder.File("results.xls");
     WriteBytes(path, old);
-  }
-  std::string MessageOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const Exception& error) {
-      return error.Message();
-    }
-    return "";
   }
   TempFolder folder;
   std::string path;
