@@ -80,9 +80,6 @@ class PosixSystemCalls final : public SystemCalls {
   int OpenForUpdate(const std::string& path) override {
     return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   }
-  int CreateNew(const std::string& path) override {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  }
   // Unlike mkstemp, the file is made with the permissions the user's mask gives a new
   // file, which a new workbook keeps.
   int CreateTemporary(std::string& pattern) override {

@@ -30,8 +30,6 @@ class SystemCalls {
   virtual int OpenForReading(const std::string& path) = 0;
   // A descriptor of the existing file opened for writing in place, without truncating it.
   virtual int OpenForUpdate(const std::string& path) = 0;
-  // A descriptor of a new file made at `path`; fails with EEXIST when anything is there.
-  virtual int CreateNew(const std::string& path) = 0;
   // A descriptor of a new file named after `pattern`, whose last six characters "XXXXXX"
   // are replaced by the name chosen.
   virtual int CreateTemporary(std::string& pattern) = 0;
@@ -77,7 +75,6 @@ class ForwardingSystemCalls : public SystemCalls {
   explicit ForwardingSystemCalls(SystemCalls& next = HostSystemCalls()) : next_(next) {}
   int OpenForReading(const std::string& path) override { return next_.OpenForReading(path); }
   int OpenForUpdate(const std::string& path) override { return next_.OpenForUpdate(path); }
-  int CreateNew(const std::string& path) override { return next_.CreateNew(path); }
   int CreateTemporary(std::string& pattern) override { return next_.CreateTemporary(pattern); }
   int OpenFolder(const std::string& folder) override { return next_.OpenFolder(folder); }
   long Read(int fd, std::uint8_t* data, std::size_t size) override {

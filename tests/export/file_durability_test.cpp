@@ -30,10 +30,6 @@ class RecordingCalls final : public xls::file::ForwardingSystemCalls {
     if (held_ < 0) held_ = fd;
     return fd;
   }
-  int CreateNew(const std::string& path) override {
-    written_ = ForwardingSystemCalls::CreateNew(path);
-    return written_;
-  }
   int CreateTemporary(std::string& pattern) override {
     written_ = ForwardingSystemCalls::CreateTemporary(pattern);
     return written_;
