@@ -5,7 +5,13 @@
 
 namespace arvelle::xls {
 
-// `text` between double quotes.
+// `text` as it may be shown on a terminal: control characters (C0, DEL, C1) and bytes that
+// are no UTF-8 are written as \xHH, so that a file name cannot
+// move the cursor, change colours or retitle the window.
+std::string Printable(const std::string& text);
+
+// `text` between double quotes, made Printable. Every message that names a file or a sheet
+// goes through it.
 std::string Quoted(const std::string& text);
 
 // `path` made absolute against the current folder, as messages show it.

@@ -25,24 +25,21 @@ GridLook MainWindowGridLook() { return GridLook{}; }
 namespace {
 
 // An existing file (not a folder, which the new-file path reports) gets the table as a new
-// sheet. The old file stays as it is until the new one is complete.
+// sheet. The file is held from before it is read until the new one is in its place, so
+// that a second save at the same time adds its sheet to this one's file, or is refused;
+// the old file stays as it is until the new one is complete.
 bool AppendToExistingFile(const xls::Workbook& table, const std::string& fileName,
                           const std::string& sheetName, int sheetPos, int selectSheet) {
-  xls::Bytes existing = xls::ReadExistingFile(fileName);
+  xls::HeldFile held(fileName);
+  xls::Bytes existing = held.Read();
   xls::AppendRequest request;
   request.fileName = xls::FullPath(fileName);
   request.table = &table;
   request.sheetName = sheetName;
   request.sheetPos = sheetPos;
   request.selectSheet = selectSheet;
-  xls::ReplaceFile(fileName, xls::AppendTableToWorkbook(std::move(existing), request));
+  held.Replace(xls::AppendTableToWorkbook(std::move(existing), request));
   return true;
-}
-
-bool ExistsAndIsNoFolder(const std::string& fileName) {
-  xls::file::FileInfo info;
-  return !fileName.empty() && xls::file::HostSystemCalls().InfoOfPath(fileName, info) &&
-         !info.isFolder;
 }
 
 }  // namespace
@@ -60,7 +57,7 @@ bool XLSExport(const StringGrid& grid, const GridLook& look, const std::string& 
   }
   // An empty name matches no sheet, so how a named sheet would be written into does not
   // arise: the table always goes onto a sheet of its own.
-  if (ExistsAndIsNoFolder(fileName))
+  if (xls::SaveAddsToExistingFile(fileName))
     return AppendToExistingFile(workbook, fileName, sheetName, sheetPos, selectSheet);
   const int sheets = static_cast<int>(workbook.Sheets().size());
   workbook.activeSheet = selectSheet >= 1 && selectSheet <= sheets ? selectSheet - 1 : 0;

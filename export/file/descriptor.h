@@ -13,6 +13,12 @@ class Descriptor {
     if (fd_ >= 0) calls_.Close(fd_);
   }
   int Get() const { return fd_; }
+  // Gives the descriptor up to the caller, who closes it.
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // Closes now; false (errno set) when the system reports a late write error.
   bool Close() {
     const int fd = fd_;

@@ -1,7 +1,9 @@
 #include "export/file/file_layer.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "core/errors.h"
 #include "export/file/descriptor.h"
@@ -19,9 +21,21 @@ using file::SystemCalls;
 // index, stay within the memory of an ordinary machine.
 constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 30;
 
+constexpr std::string_view kTemporaryPrefix = ".arvelle-";
+constexpr std::size_t kTemporaryLetters = 6;
+// The complete copy of a file being updated in place: named after the file's device and
+// file number, so that the next save of the file finds it.
+constexpr std::string_view kCopyPrefix = ".arvelle-copy-";
+
+constexpr auto kLockPoll = std::chrono::milliseconds(20);
+
 // Errors that mean the file or its folder may not be changed, as opposed to a failing disk.
 bool IsPermissionError(int error) {
   return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == ETXTBSY;
+}
+
+bool SameFile(const FileInfo& a, const FileInfo& b) {
+  return a.device == b.device && a.fileNumber == b.fileNumber;
 }
 
 // Writes all of `bytes`; a write that takes nothing counts as a full disk. Throws "Cannot
@@ -35,6 +49,23 @@ void WriteAll(SystemCalls& calls, int fd, std::span<const std::uint8_t> bytes,
     if (written == 0) ThrowCannotWrite(path, ENOSPC);
     bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
+}
+
+// Reads `fd` from where it stands to its end, `size` bytes expected. Throws "Cannot open
+// file" for `path`.
+Bytes ReadAll(SystemCalls& calls, int fd, std::uint64_t size, const std::string& path) {
+  if (size > kMaxFileSize) ThrowCannotOpen(path, EFBIG);
+  Bytes bytes(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const long got = calls.Read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ThrowCannotOpen(path, errno);
+    if (got == 0) break;  // the file shrank while it was read
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
 }
 
 // Makes a rename or a new entry in `folder` durable. Some file systems cannot flush a
@@ -68,6 +99,18 @@ class UnfinishedFile {
   bool kept_ = false;
 };
 
+// Makes a temporary file in `folder`, locked so that no other save takes it for abandoned
+// while it is written; the errors of making it are for the caller to word (-1, errno set).
+int CreateTemporaryIn(SystemCalls& calls, const std::string& folder, std::string& path) {
+  path = (std::filesystem::path(folder) /
+          (std::string(kTemporaryPrefix) + std::string(kTemporaryLetters, 'X')))
+             .string();
+  const int fd = calls.CreateTemporary(path);
+  // A file system without locks still gets its temporary file; the hour of age guards it.
+  if (fd >= 0) calls.TryLock(fd);
+  return fd;
+}
+
 // The mode bits are checked as well as the system's answer, because a process with
 // administrator rights may write to any file, read-only or not, while the user's choice to
 // make a file read-only must still hold.
@@ -93,36 +136,278 @@ class WritesThrough final : public file::ForwardingSystemCalls {
   const WriteFunction& write_;
 };
 
+std::string Hex(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string CopyPathOf(const std::string& folder, const FileInfo& info) {
+  return (std::filesystem::path(folder) /
+          (std::string(kCopyPrefix) + Hex(info.device) + "-" + Hex(info.fileNumber)))
+      .string();
+}
+
 }  // namespace
 
-Bytes ReadExistingFile(const std::string& path, SystemCalls& calls) {
-  const int fd = calls.OpenForReading(path);
-  if (fd < 0) ThrowCannotOpen(path, errno);
-  Descriptor file(calls, fd);
-  FileInfo info;
-  if (!calls.InfoOf(fd, info)) ThrowCannotOpen(path, errno);
-  if (info.isFolder) ThrowCannotOpen(path, EISDIR);
-  if (!info.isRegular) ThrowCannotOpen(path, EINVAL);
-  if (info.size > kMaxFileSize) ThrowCannotOpen(path, EFBIG);
-  Bytes bytes(static_cast<std::size_t>(info.size));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const long got = calls.Read(fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ThrowCannotOpen(path, errno);
-    if (got == 0) break;  // the file shrank while it was read
-    done += static_cast<std::size_t>(got);
+bool IsTemporaryName(const std::string& name) {
+  if (name.size() != kTemporaryPrefix.size() + kTemporaryLetters ||
+      !name.starts_with(kTemporaryPrefix))
+    return false;
+  for (std::size_t i = kTemporaryPrefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
   }
-  bytes.resize(done);
-  return bytes;
+  return true;
+}
+
+void RemoveAbandonedTemporaryFiles(const std::string& folder, SystemCalls& calls,
+                                   std::chrono::seconds age) {
+  const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  const auto oldest = now - std::chrono::duration_cast<std::chrono::nanoseconds>(age).count();
+  // Housekeeping never stops the save it runs in: what cannot be listed or removed now is
+  // left for a later save.
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!IsTemporaryName(name)) continue;
+    const std::string path = it->path().string();
+    const int fd = calls.OpenForReading(path);
+    if (fd < 0) continue;
+    Descriptor held(calls, fd);
+    FileInfo info, entry;
+    // Locked: a running save writes it. The name is checked again after the lock, as the
+    // save that held it may have renamed it into a workbook's place meanwhile.
+    if (calls.InfoOf(fd, info) && info.isRegular && info.modifiedNs < oldest &&
+        calls.TryLock(fd) == 0 && calls.InfoOfEntry(path, entry) && SameFile(info, entry))
+      calls.Remove(path);
+  }
+}
+
+bool SaveAddsToExistingFile(const std::string& path, SystemCalls& calls) {
+  FileInfo entry, info;
+  if (path.empty() || !calls.InfoOfEntry(path, entry)) return false;
+  if (!calls.InfoOfPath(path, info)) {
+    // A symbolic link that leads nowhere, or round in a loop: writing a new file through
+    // it is refused, and it names nothing that could be read.
+    if (entry.isLink) ThrowCannotOpen(path, errno);
+    return false;
+  }
+  if (info.isFolder) return false;
+  if (!info.isRegular) ThrowInUse(path);
+  return true;
+}
+
+HeldFile::HeldFile(const std::string& path, SystemCalls& calls, std::chrono::milliseconds wait)
+    : calls_(calls), path_(path) {
+  // Through a symbolic link the file it names is replaced, and the link stays a link.
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::canonical(path, error);
+  if (error) full = FullPath(path);
+  target_ = full.string();
+  folder_ = FolderOf(full);
+  Open(wait);
+  try {
+    PutBackInterruptedUpdate();
+  } catch (...) {
+    calls_.Close(fd_);
+    throw;
+  }
+}
+
+HeldFile::~HeldFile() {
+  if (fd_ >= 0) calls_.Close(fd_);
+}
+
+void HeldFile::Open(std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    const int fd = calls_.OpenForReading(path_);
+    if (fd < 0) ThrowCannotOpen(path_, errno);
+    Descriptor file(calls_, fd);
+    if (!calls_.InfoOf(fd, info_)) ThrowCannotOpen(path_, errno);
+    if (info_.isFolder) ThrowCannotOpen(path_, EISDIR);
+    if (!info_.isRegular) ThrowInUse(path_);
+    int locked;
+    while ((locked = calls_.TryLock(fd)) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+      if (std::chrono::steady_clock::now() >= deadline) ThrowInUse(path_);
+      std::this_thread::sleep_for(kLockPoll);
+    }
+    // Without locks on this file system (locked != 0 here) the check before the rename
+    // still keeps another save's sheet from being lost.
+    (void)locked;
+    // The save that held the lock may have put a new file in its place: that is the one
+    // to add to. The size and time are taken after the lock, as that save may have
+    // written this very file.
+    FileInfo atPath;
+    if (!calls_.InfoOf(fd, info_)) ThrowCannotOpen(path_, errno);
+    if (calls_.InfoOfPath(path_, atPath) && SameFile(atPath, info_)) {
+      fd_ = fd;
+      file.Release();
+      return;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) ThrowInUse(path_);
+  }
+}
+
+Bytes HeldFile::Read() {
+  // From its start, whatever was read of it before.
+  const int fd = calls_.OpenForReading(path_);
+  if (fd < 0) ThrowCannotOpen(path_, errno);
+  Descriptor file(calls_, fd);
+  FileInfo info;
+  if (!calls_.InfoOf(fd, info)) ThrowCannotOpen(path_, errno);
+  if (!SameFile(info, info_)) ThrowInUse(path_);
+  return ReadAll(calls_, fd, info.size, path_);
+}
+
+void HeldFile::CheckStillTheFileRead() {
+  FileInfo now;
+  if (!calls_.InfoOfPath(path_, now) || !SameFile(now, info_) || now.size != info_.size ||
+      now.modifiedNs != info_.modifiedNs)
+    ThrowInUse(path_);
+}
+
+// An update in place that was cut short (the process killed, the machine off) left the
+// complete copy of the old content beside the file: the save never reported success, so
+// the file gets its old content back before anything else is done with it.
+void HeldFile::PutBackInterruptedUpdate() {
+  const std::string copyPath = CopyPathOf(folder_, info_);
+  FileInfo copy;
+  if (!calls_.InfoOfEntry(copyPath, copy) || !copy.isRegular) return;
+  const int in = calls_.OpenForReading(copyPath);
+  if (in < 0) ThrowCannotOpen(copyPath, errno);
+  Descriptor input(calls_, in);
+  const Bytes old = ReadAll(calls_, in, copy.size, copyPath);
+  const int out = calls_.OpenForUpdate(path_);
+  if (out < 0) {
+    if (IsPermissionError(errno)) ThrowInUse(path_);
+    ThrowCannotWrite(path_, errno);
+  }
+  Descriptor output(calls_, out);
+  WriteAll(calls_, out, old, path_);
+  if (calls_.Truncate(out, old.size()) != 0 || calls_.Sync(out) != 0 || !output.Close())
+    ThrowCannotWrite(path_, errno);
+  calls_.Remove(copyPath);
+  SyncFolder(calls_, folder_, path_);
+  if (!calls_.InfoOf(fd_, info_)) ThrowCannotOpen(path_, errno);
+}
+
+void HeldFile::Replace(std::span<const std::uint8_t> bytes) {
+  CheckReplaceable(calls_, path_, target_, info_, folder_);
+  RemoveAbandonedTemporaryFiles(folder_, calls_);
+  if (info_.links > 1)
+    UpdateInPlace(bytes);
+  else
+    ReplaceByRename(bytes);
+  // The lock goes with the descriptor, once the new file is in place for the next save.
+  calls_.Close(fd_);
+  fd_ = -1;
+}
+
+int HeldFile::CreateTemporary(std::string& temporaryPath) {
+  const int fd = CreateTemporaryIn(calls_, folder_, temporaryPath);
+  if (fd < 0) {
+    if (IsPermissionError(errno)) ThrowInUse(path_);
+    ThrowCannotWrite(path_, errno);
+  }
+  return fd;
+}
+
+void HeldFile::ReplaceByRename(std::span<const std::uint8_t> bytes) {
+  std::string temporaryPath;
+  const int fd = CreateTemporary(temporaryPath);
+  UnfinishedFile temporary(calls_, temporaryPath);
+  Descriptor out(calls_, fd);
+  if (calls_.CopyMetadata(fd_, fd) != 0) ThrowCannotWrite(path_, errno);
+  WriteAll(calls_, fd, bytes, path_);
+  if (calls_.Sync(fd) != 0) ThrowCannotWrite(path_, errno);
+  if (!out.Close()) ThrowCannotWrite(path_, errno);
+  CheckStillTheFileRead();
+  if (calls_.Rename(temporary.Path(), target_) != 0) {
+    if (IsPermissionError(errno)) ThrowInUse(path_);
+    ThrowCannotWrite(path_, errno);
+  }
+  temporary.Keep();
+  // The rename itself is durable only once the folder is flushed.
+  SyncFolder(calls_, folder_, path_);
+}
+
+// Every name of the file must show the new content, so the file itself is written over.
+// First a complete copy of the old content is flushed beside it under a name the next save
+// looks for; it is removed once the new content is on the disk.
+void HeldFile::UpdateInPlace(std::span<const std::uint8_t> bytes) {
+  const Bytes old = Read();
+  const std::string copyPath = CopyPathOf(folder_, info_);
+  {
+    std::string temporaryPath;
+    const int fd = CreateTemporary(temporaryPath);
+    UnfinishedFile temporary(calls_, temporaryPath);
+    Descriptor out(calls_, fd);
+    WriteAll(calls_, fd, old, path_);
+    if (calls_.Sync(fd) != 0) ThrowCannotWrite(path_, errno);
+    if (!out.Close()) ThrowCannotWrite(path_, errno);
+    // Only a complete copy ever bears the name.
+    if (calls_.MoveNoReplace(temporary.Path(), copyPath) != 0) {
+      if (errno == EEXIST || IsPermissionError(errno)) ThrowInUse(path_);
+      ThrowCannotWrite(path_, errno);
+    }
+    temporary.Keep();
+  }
+  UnfinishedFile copy(calls_, copyPath);
+  SyncFolder(calls_, folder_, path_);
+  CheckStillTheFileRead();
+  const int fd = calls_.OpenForUpdate(path_);
+  if (fd < 0) {
+    if (IsPermissionError(errno)) ThrowInUse(path_);
+    ThrowCannotWrite(path_, errno);
+  }
+  Descriptor out(calls_, fd);
+  FileInfo info;
+  if (!calls_.InfoOf(fd, info) || !SameFile(info, info_)) ThrowInUse(path_);
+  try {
+    WriteAll(calls_, fd, bytes, path_);
+    if (calls_.Truncate(fd, bytes.size()) != 0 || calls_.Sync(fd) != 0)
+      ThrowCannotWrite(path_, errno);
+    if (!out.Close()) ThrowCannotWrite(path_, errno);
+  } catch (...) {
+    // The old content back at once; when that fails too, the copy stays for the next save.
+    try {
+      PutBackInterruptedUpdate();
+    } catch (...) {
+      copy.Keep();
+    }
+    throw;
+  }
+  copy.Keep();
+  calls_.Remove(copyPath);
+  SyncFolder(calls_, folder_, path_);
+}
+
+Bytes ReadExistingFile(const std::string& path, SystemCalls& calls) {
+  return HeldFile(path, calls).Read();
 }
 
 void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes,
                   SystemCalls& calls) {
   if (path.empty()) ThrowCannotCreate(path, ENOENT);
-  // Exclusive: a file that appears at the path after any earlier check is never overwritten.
-  const int fd = calls.CreateNew(path);
-  if (fd < 0) {
+  const std::filesystem::path full = FullPath(path);
+  if (!full.has_filename()) ThrowCannotCreate(path, EISDIR);
+  const std::string folder = FolderOf(full);
+  RemoveAbandonedTemporaryFiles(folder, calls);
+  std::string temporaryPath;
+  const int fd = CreateTemporaryIn(calls, folder, temporaryPath);
+  if (fd < 0) ThrowCannotCreate(path, errno);
+  UnfinishedFile unfinished(calls, temporaryPath);
+  Descriptor out(calls, fd);
+  WriteAll(calls, fd, bytes, path);
+  if (calls.Sync(fd) != 0) ThrowCannotWrite(path, errno);
+  if (!out.Close()) ThrowCannotWrite(path, errno);
+  // A file that appeared at the path meanwhile is never overwritten.
+  if (calls.MoveNoReplace(unfinished.Path(), full.string()) != 0) {
     const int error = errno;
     FileInfo info;
     if (error == EEXIST && calls.InfoOfPath(path, info) && info.isFolder)
@@ -131,49 +416,12 @@ void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes,
     if (error == EEXIST) ThrowInUse(path);
     ThrowCannotCreate(path, error);
   }
-  UnfinishedFile unfinished(calls, path);
-  Descriptor out(calls, fd);
-  WriteAll(calls, fd, bytes, path);
-  if (calls.Sync(fd) != 0) ThrowCannotWrite(path, errno);
-  if (!out.Close()) ThrowCannotWrite(path, errno);
-  SyncFolder(calls, FolderOf(FullPath(path)), path);
   unfinished.Keep();
+  SyncFolder(calls, folder, path);
 }
 
 void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, SystemCalls& calls) {
-  FileInfo old;
-  if (!calls.InfoOfPath(path, old)) ThrowCannotOpen(path, errno);
-  // Through a symbolic link the file it names is replaced, and the link stays a link.
-  std::error_code error;
-  std::filesystem::path full = std::filesystem::canonical(path, error);
-  if (error) full = FullPath(path);
-  const std::string target = full.string();
-  const std::string folder = FolderOf(full);
-  CheckReplaceable(calls, path, target, old, folder);
-
-  // Beside the old file, so that the rename stays on one file system and is atomic.
-  std::string hiddenName = ".";
-  hiddenName += full.filename().string();
-  hiddenName += ".XXXXXX";
-  std::string pattern = (full.parent_path() / hiddenName).string();
-  const int fd = calls.CreateTemporary(pattern);
-  if (fd < 0) {
-    if (IsPermissionError(errno)) ThrowInUse(path);
-    ThrowCannotWrite(path, errno);
-  }
-  UnfinishedFile temporary(calls, pattern);
-  Descriptor out(calls, fd);
-  if (calls.CopyOwnership(fd, old) != 0) ThrowCannotWrite(path, errno);
-  WriteAll(calls, fd, bytes, path);
-  if (calls.Sync(fd) != 0) ThrowCannotWrite(path, errno);
-  if (!out.Close()) ThrowCannotWrite(path, errno);
-  if (calls.Rename(temporary.Path(), target) != 0) {
-    if (IsPermissionError(errno)) ThrowInUse(path);
-    ThrowCannotWrite(path, errno);
-  }
-  temporary.Keep();
-  // The rename itself is durable only once the folder is flushed.
-  SyncFolder(calls, folder, path);
+  HeldFile(path, calls).Replace(bytes);
 }
 
 void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,

@@ -21,15 +21,6 @@
 namespace arvelle::test {
 namespace {
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "";
-}
-
 // Writes at most half of what it is given the first time, then fails with `error`.
 xls::WriteFunction FailingHalfWay(int error) {
   auto calls = std::make_shared<int>(0);
@@ -119,11 +110,12 @@ TEST(ExistingFile, ThatCannotBeReadGivesCannotOpen) {
   const std::string missing = folder.File("missing.xls");
   EXPECT_EQ(MessageOf([&] { xls::ReadExistingFile(missing); }),
             "Cannot open file \"" + missing + "\". No such file or directory");
-  // A named pipe is no file to read a workbook from, and must not keep the save waiting.
+  // A named pipe is no file a workbook can be saved to, and must not keep the save waiting
+  // (more such paths in save_files_test.cpp).
   const std::string pipe = folder.File("pipe.xls");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
   EXPECT_EQ(MessageOf([&] { ExportSample(SampleNamed("bolts_4"), pipe); }),
-            "Cannot open file \"" + pipe + "\". Invalid argument");
+            "Can't write to file \"" + pipe + "\". Check it is not in use by another user");
 }
 
 // A real full file system: a small tmpfs holding the workbook and a filler that takes the

@@ -15,6 +15,7 @@
 #include "export/cfb/compound_document.h"
 #include "export/little_endian.h"
 #include "export/table_export.h"
+#include "export/workbook_reader.h"
 #include "read_back.h"
 #include "sample_tables.h"
 
@@ -113,6 +114,27 @@ inline xls::Bytes WorkbookStreamOf(const xls::Bytes& file) {
   const xls::CompoundEntry* stream = document.FindRootStream("Workbook");
   if (stream == nullptr) throw std::runtime_error("no Workbook stream");
   return stream->data;
+}
+
+// The number of sheets of the workbook at `path`, by our own reader.
+inline std::size_t SheetsIn(const std::string& path) {
+  const xls::Bytes stream = WorkbookStreamOf(FileBytes(path));
+  return xls::ReadWorkbookRecords(stream, path).sheetList.size();
+}
+
+// The message of the exception `action` throws, or "" when it throws none.
+inline std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return "";
+}
+
+// The message of a file that may not be replaced.
+inline std::string InUse(const std::string& path) {
+  return "Can't write to file \"" + path + "\". Check it is not in use by another user";
 }
 
 }  // namespace arvelle::test

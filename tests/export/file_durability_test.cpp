@@ -25,9 +25,10 @@ class RecordingCalls final : public xls::file::ForwardingSystemCalls {
   std::vector<std::string> calls;
   bool failSync = false, failClose = false;
 
-  int CreateNew(const std::string& path) override {
-    written_ = ForwardingSystemCalls::CreateNew(path);
-    return written_;
+  int OpenForReading(const std::string& path) override {
+    const int fd = ForwardingSystemCalls::OpenForReading(path);
+    if (held_ < 0) held_ = fd;
+    return fd;
   }
   int CreateTemporary(std::string& pattern) override {
     written_ = ForwardingSystemCalls::CreateTemporary(pattern);
@@ -52,6 +53,7 @@ class RecordingCalls final : public xls::file::ForwardingSystemCalls {
     const bool written = fd == written_;
     if (written) written_ = -1;
     if (fd == folder_) folder_ = -1;
+    if (fd == held_) held_ = -2;
     if (written && failClose) {
       errno = EIO;
       return -1;
@@ -65,9 +67,9 @@ class RecordingCalls final : public xls::file::ForwardingSystemCalls {
 
  private:
   std::string NameOf(int fd) const {
-    return fd == written_ ? "file" : fd == folder_ ? "folder" : "other";
+    return fd == written_ ? "file" : fd == folder_ ? "folder" : fd == held_ ? "workbook" : "other";
   }
-  int written_ = -1, folder_ = -1;
+  int written_ = -1, folder_ = -1, held_ = -1;
 };
 
 class Durability : public ::testing::Test {
@@ -94,11 +96,13 @@ class Durability : public ::testing::Test {
   const xls::Bytes replacement = xls::Bytes(5000, 0x22);
 };
 
+// The workbook stays locked against other saves until its replacement is in place.
 TEST_F(Durability, ReplacementFlushesClosesRenamesThenFlushesTheFolder) {
   RecordingCalls calls;
   xls::ReplaceFile(path, replacement, calls);
-  EXPECT_EQ(calls.calls, (std::vector<std::string>{"fsync(file)", "close(file)", "rename",
-                                                   "fsync(folder)", "close(folder)"}));
+  EXPECT_EQ(calls.calls,
+            (std::vector<std::string>{"fsync(file)", "close(file)", "rename", "fsync(folder)",
+                                      "close(folder)", "close(workbook)"}));
   EXPECT_EQ(FileBytes(path), replacement);
 }
 
@@ -116,8 +120,7 @@ TEST_F(Durability, FailingFlushOrCloseLeavesTheOldFile) {
     RecordingCalls calls;
     calls.failSync = failSync;
     calls.failClose = !failSync;
-    EXPECT_EQ(MessageOfReplace(calls),
-              "Cannot write to file \"" + path + "\". Input/output error")
+    EXPECT_EQ(MessageOfReplace(calls), "Cannot write to file \"" + path + "\". Input/output error")
         << (failSync ? "fsync" : "close");
     ExpectOldFileAlone();
     EXPECT_EQ(std::ranges::count(calls.calls, "rename"), 0);
