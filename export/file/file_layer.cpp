@@ -304,7 +304,7 @@ void HeldFile::Replace(std::span<const std::uint8_t> bytes) {
   else
     ReplaceByRename(bytes);
   // The lock goes with the descriptor, once the new file is in place for the next save.
-  calls_.Close(fd_);
+  if (fd_ >= 0) calls_.Close(fd_);
   fd_ = -1;
 }
 
@@ -327,6 +327,10 @@ void HeldFile::ReplaceByRename(std::span<const std::uint8_t> bytes) {
   if (calls_.Sync(fd) != 0) ThrowCannotWrite(path_, errno);
   if (!out.Close()) ThrowCannotWrite(path_, errno);
   CheckStillTheFileRead();
+  if (!calls_.RenamesOverOpenFiles()) {
+    calls_.Close(fd_);
+    fd_ = -1;
+  }
   if (calls_.Rename(temporary.Path(), target_) != 0) {
     if (IsPermissionError(errno)) ThrowInUse(path_);
     ThrowCannotWrite(path_, errno);

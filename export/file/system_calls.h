@@ -63,6 +63,10 @@ class SystemCalls {
   // takes the name `from` away; the name `to` never holds anything but the whole file.
   virtual int MoveNoReplace(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& path) = 0;
+  // Whether Rename may replace a file that is still open. Windows refuses it, so a save
+  // lets go of its workbook just before the rename there, right after checking that the
+  // path still names the file it read.
+  virtual bool RenamesOverOpenFiles() const { return true; }
 };
 
 // The host system's calls.
@@ -103,6 +107,7 @@ class ForwardingSystemCalls : public SystemCalls {
     return next_.MoveNoReplace(from, to);
   }
   int Remove(const std::string& path) override { return next_.Remove(path); }
+  bool RenamesOverOpenFiles() const override { return next_.RenamesOverOpenFiles(); }
 
  private:
   SystemCalls& next_;

@@ -211,6 +211,8 @@ class WindowsSystemCalls final : public SystemCalls {
     return Move(from, to, MOVEFILE_WRITE_THROUGH);
   }
   int Remove(const std::string& path) override { return _wunlink(Wide(path).c_str()); }
+  // A rename over a file that has an open handle is refused, whatever the handle shares.
+  bool RenamesOverOpenFiles() const override { return false; }
 
  private:
   static int Move(const std::string& from, const std::string& to, DWORD flags) {
