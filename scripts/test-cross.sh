@@ -15,7 +15,10 @@ step() { printf '\n==== %s ====\n' "$*"; }
 # wine keeps its Windows folder tree in a prefix of our own, made on first use; its
 # diagnostics about the missing display and services are noise for console programs.
 export WINEPREFIX=$root/build/wine-prefix WINEDEBUG=-all
-# One wine server for every program of the run, started once and stopped at the end.
+# The prefix is made before anything is timed (the test listing of a build has a limit),
+# then one wine server serves every program of the run and is stopped at the end.
+wineboot --init
+wineserver -w
 wineserver -p
 trap 'wineserver -k || true' EXIT
 
