@@ -34,7 +34,7 @@ xls::WriteFunction FailingHalfWay(int error) {
 }
 
 std::string MessageOfSaveOf(const std::string& path) {
-  return MessageOf([&] { ExportSample(SampleNamed("bolts_7"), path); });
+  return FailureMessage([&] { ExportSample(SampleNamed("bolts_7"), path); });
 }
 
 class FileReplacement : public ::testing::Test {
@@ -60,7 +60,7 @@ TEST_F(FileReplacement, FailingHalfWayLeavesTheOldFile) {
   } cases[] = {{EIO, "Input/output error"}, {ENOSPC, "No space left on device"}};
   const xls::Bytes replacement(100000, 0x5A);
   for (const auto& c : cases) {
-    EXPECT_EQ(MessageOf([&] { xls::ReplaceFile(path, replacement, FailingHalfWay(c.error)); }),
+    EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, replacement, FailingHalfWay(c.error)); }),
               "Cannot write to file \"" + path + "\". " + c.text);
     ExpectOldFileAlone();
   }
@@ -68,7 +68,7 @@ TEST_F(FileReplacement, FailingHalfWayLeavesTheOldFile) {
 
 TEST_F(FileReplacement, WritingNothingCountsAsAFullDisk) {
   const auto nothing = [](int, const std::uint8_t*, std::size_t) -> long { return 0; };
-  EXPECT_EQ(MessageOf([&] { xls::ReplaceFile(path, xls::Bytes(10, 1), nothing); }),
+  EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, xls::Bytes(10, 1), nothing); }),
             "Cannot write to file \"" + path + "\". No space left on device");
   ExpectOldFileAlone();
 }
@@ -108,13 +108,13 @@ TEST_F(FileReplacement, RefusesAReadOnlyFileOrFolder) {
 TEST(ExistingFile, ThatCannotBeReadGivesCannotOpen) {
   TempFolder folder;
   const std::string missing = folder.File("missing.xls");
-  EXPECT_EQ(MessageOf([&] { xls::ReadExistingFile(missing); }),
+  EXPECT_EQ(FailureMessage([&] { xls::ReadExistingFile(missing); }),
             "Cannot open file \"" + missing + "\". No such file or directory");
   // A named pipe is no file a workbook can be saved to, and must not keep the save waiting
   // (more such paths in save_files_test.cpp).
   const std::string pipe = folder.File("pipe.xls");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-  EXPECT_EQ(MessageOf([&] { ExportSample(SampleNamed("bolts_4"), pipe); }),
+  EXPECT_EQ(FailureMessage([&] { ExportSample(SampleNamed("bolts_4"), pipe); }),
             "Can't write to file \"" + pipe + "\". Check it is not in use by another user");
 }
 
@@ -137,7 +137,7 @@ TEST(FullFileSystem, LeavesTheOldWorkbookAndNoTemporaryFile) {
            filler.flush()) {
     }
   }
-  const std::string message = MessageOf([&] { ExportSample(SampleNamed("bolts_7"), path); });
+  const std::string message = FailureMessage([&] { ExportSample(SampleNamed("bolts_7"), path); });
   EXPECT_EQ(message, "Cannot write to file \"" + path + "\". No space left on device");
   EXPECT_EQ(FileBytes(path), old);
   EXPECT_EQ(FilesIn(mountPoint), (std::set<std::string>{"filler", "results.xls"}));

@@ -18,6 +18,7 @@
 #include "export/workbook_reader.h"
 #include "read_back.h"
 #include "sample_tables.h"
+#include "tests/failure_message.h"
 
 namespace arvelle::test {
 
@@ -120,16 +121,6 @@ inline xls::Bytes WorkbookStreamOf(const xls::Bytes& file) {
 inline std::size_t SheetsIn(const std::string& path) {
   const xls::Bytes stream = WorkbookStreamOf(FileBytes(path));
   return xls::ReadWorkbookRecords(stream, path).sheetList.size();
-}
-
-// The message of the exception `action` throws, or "" when it throws none.
-inline std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "";
 }
 
 // The message of a file that may not be replaced.

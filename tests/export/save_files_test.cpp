@@ -73,7 +73,7 @@ TEST(NewFile, AFileThatAppearedMeanwhileIsLeftAlone) {
   const std::string path = folder.File("new.xls");
   WatchesTheName calls(path);
   calls.makeFileBeforeItIsNamed = true;
-  EXPECT_EQ(MessageOf([&] { xls::WriteNewFile(path, xls::Bytes(5000, 0x42), calls); }),
+  EXPECT_EQ(FailureMessage([&] { xls::WriteNewFile(path, xls::Bytes(5000, 0x42), calls); }),
             InUse(path));
   EXPECT_EQ(FileBytes(path), xls::Bytes(3, 0x77));
   EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"new.xls"});
@@ -244,7 +244,7 @@ class FailsTheUpdate final : public xls::file::ForwardingSystemCalls {
 TEST_F(LinkedWorkbook, AnInterruptedUpdateIsPutRightByTheNextSave) {
   FailsTheUpdate calls;
   xls::Bytes bigger(old.size() + 5000, 0x66);
-  EXPECT_EQ(MessageOf([&] { xls::ReplaceFile(path, bigger, calls); }),
+  EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, bigger, calls); }),
             "Cannot write to file \"" + path + "\". Input/output error");
   EXPECT_NE(FileBytes(other), old);              // damaged, as a killed process would leave it
   EXPECT_EQ(FilesIn(folder.Path()).size(), 3u);  // the copy beside it
@@ -263,8 +263,9 @@ TEST_F(LinkedWorkbook, AFailedUpdateLeavesTheOldContentAtOnce) {
     }
     return static_cast<long>(::write(fd, data, std::min<std::size_t>(size, 6000)));
   };
-  EXPECT_EQ(MessageOf([&] { xls::ReplaceFile(path, xls::Bytes(old.size() + 9000, 1), failing); }),
-            "Cannot write to file \"" + path + "\". No space left on device");
+  EXPECT_EQ(
+      FailureMessage([&] { xls::ReplaceFile(path, xls::Bytes(old.size() + 9000, 1), failing); }),
+      "Cannot write to file \"" + path + "\". No space left on device");
   EXPECT_EQ(FileBytes(other), old);
   EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"results.xls", "other name.xls"}));
 }
@@ -297,7 +298,7 @@ TEST(SavePath, ThatIsNoFileGetsTheMessageThatFits) {
            "/bad\\xC2\\x9B31m\\xFF/\xc3\xa9t\\x7F.xls\". No such file or directory"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(MessageOf([&] { ExportSample(SampleNamed("bolts_4"), c.path); }), c.message);
+    EXPECT_EQ(FailureMessage([&] { ExportSample(SampleNamed("bolts_4"), c.path); }), c.message);
   EXPECT_TRUE(std::filesystem::is_symlink(dangling));
   EXPECT_FALSE(std::filesystem::exists(folder.File("nowhere")));
 }

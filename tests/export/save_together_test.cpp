@@ -102,7 +102,7 @@ TEST_F(HeldWorkbook, LockedTooLongIsRefused) {
   const int other = ::open(path.c_str(), O_RDONLY);
   ASSERT_EQ(::flock(other, LOCK_EX), 0);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(MessageOf([&] {
+  EXPECT_EQ(FailureMessage([&] {
               xls::HeldFile(path, xls::file::HostSystemCalls(), std::chrono::milliseconds(300));
             }),
             InUse(path));
@@ -158,7 +158,7 @@ TEST_F(HeldWorkbook, FileChangedBehindTheSavesBackIsNotOverwritten) {
   for (const bool replace : {true, false}) {
     WriteBytes(path, old);
     ChangesTheFileMeanwhile calls(path, replace);
-    EXPECT_EQ(MessageOf([&] { xls::ReplaceFile(path, xls::Bytes(5000, 0x55), calls); }),
+    EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, xls::Bytes(5000, 0x55), calls); }),
               InUse(path))
         << (replace ? "replaced" : "appended to");
     xls::Bytes expected = replace ? xls::Bytes(10, 0x44) : old;
