@@ -12,24 +12,28 @@ native=${1:?usage: scripts/test-cross.sh NATIVE_ARVELLE_CALC}
 
 step() { printf '\n==== %s ====\n' "$*"; }
 
-# wine keeps its Windows folder tree in a prefix of our own, made on first use; its
-# diagnostics about the missing display and services are noise for console programs.
+targets=(mingw-w64-x86_64 aarch64-linux-gnu)
+for target in "${targets[@]}"; do
+  step "Cross build for $target"
+  cmake -S . -B "build/cross-$target" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DARVELLE_WERROR=ON -DARVELLE_BUILD_GUI=OFF
+  ninja -C "build/cross-$target" -j "$jobs"
+done
+
+# wine keeps its Windows folder tree in a prefix of our own, made here once. Its
+# diagnostics about the missing display and services are noise for console programs. One
+# wine server serves every program that follows: a server that stops between two programs
+# can make the next one fail to start.
 export WINEPREFIX=$root/build/wine-prefix WINEDEBUG=-all
-# The prefix is made before anything is timed (the test listing of a build has a limit),
-# then one wine server serves every program of the run and is stopped at the end.
 wineboot --init
 wineserver -w
 wineserver -p
 trap 'wineserver -k || true' EXIT
 
-for target in mingw-w64-x86_64 aarch64-linux-gnu; do
-  build=build/cross-$target
-  step "Cross build for $target"
-  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DARVELLE_WERROR=ON -DARVELLE_BUILD_GUI=OFF
-  ninja -C "$build" -j "$jobs"
+for target in "${targets[@]}"; do
   step "Tests of the $target build"
-  ctest --test-dir "$build" --output-on-failure -j "$jobs"
+  ctest --test-dir "build/cross-$target" --output-on-failure -j "$jobs"
 done
 
 step "arvelle-calc of each cross build against the native one"
