@@ -30,6 +30,10 @@ wineboot --init
 wineserver -w
 wineserver -p
 trap 'wineserver -k || true' EXIT
+# The server's helper programs start with the first program and stay: they must not hold
+# on to the output of a test (ctest would wait for it to close), so a program with no
+# output of interest starts them.
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 
 for target in "${targets[@]}"; do
   step "Tests of the $target build"
