@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "failure_message.h"
 #include "separator_guard.h"
-#include "tests/failure_message.h"
 
 namespace arvelle {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/errors.h"
 #include "core/number_text.h"
-#include "tests/failure_message.h"
+#include "failure_message.h"
 
 namespace arvelle {
 namespace {

@@ -16,9 +16,9 @@
 #include "export/little_endian.h"
 #include "export/table_export.h"
 #include "export/workbook_reader.h"
+#include "failure_message.h"
 #include "read_back.h"
 #include "sample_tables.h"
-#include "tests/failure_message.h"
 
 namespace arvelle::test {
 
