@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "arvelle/version.h"
+#include "command_line.h"
+#include "console.h"
 #include "core/calculation.h"
 #include "core/error_report.h"
 #include "core/floating_point.h"
 #include "core/format_settings.h"
 #include "export/xls_export.h"
-#include "tools/command_line.h"
-#include "tools/console.h"
 
 namespace {
 

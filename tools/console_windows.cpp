@@ -1,4 +1,4 @@
-#include "tools/console.h"
+#include "console.h"
 
 // windows.h first: shellapi.h builds on its types.
 #include <windows.h>
