@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "biff_records.h"
+#include "cfb/compound_document.h"
 #include "core/calculation.h"
-#include "export/biff_records.h"
-#include "export/cfb/compound_document.h"
-#include "export/workbook.h"
-#include "export/workbook_stream.h"
 #include "export/xls_export.h"
+#include "workbook.h"
+#include "workbook_stream.h"
 
 namespace {
 

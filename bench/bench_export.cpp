@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "cfb/compound_document.h"
 #include "core/calculation.h"
-#include "export/cfb/compound_document.h"
-#include "export/table_export.h"
 #include "export/xls_export.h"
+#include "table_export.h"
 
 namespace {
 

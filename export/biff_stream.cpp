@@ -1,10 +1,10 @@
-#include "export/biff_stream.h"
+#include "biff_stream.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "export/biff_records.h"
-#include "export/xl_string.h"
+#include "biff_records.h"
+#include "xl_string.h"
 
 namespace arvelle::xls {
 

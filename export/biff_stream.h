@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "export/little_endian.h"
+#include "little_endian.h"
 
 namespace arvelle::xls {
 

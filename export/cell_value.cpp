@@ -1,4 +1,4 @@
-#include "export/cell_value.h"
+#include "cell_value.h"
 
 #include <charconv>
 #include <optional>

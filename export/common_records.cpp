@@ -1,6 +1,6 @@
-#include "export/common_records.h"
+#include "common_records.h"
 
-#include "export/biff_records.h"
+#include "biff_records.h"
 
 namespace arvelle::xls {
 

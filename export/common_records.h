@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "export/biff_stream.h"
+#include "biff_stream.h"
 
 namespace arvelle::xls {
 

@@ -1,10 +1,10 @@
-#include "export/globals_substream.h"
+#include "globals_substream.h"
 
 #include <algorithm>
 
-#include "export/biff_records.h"
-#include "export/common_records.h"
-#include "export/xl_string.h"
+#include "biff_records.h"
+#include "common_records.h"
+#include "xl_string.h"
 
 namespace arvelle::xls {
 namespace {

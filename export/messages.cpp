@@ -1,4 +1,4 @@
-#include "export/messages.h"
+#include "messages.h"
 
 #include <cstdio>
 #include <cstring>

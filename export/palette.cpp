@@ -1,8 +1,8 @@
-#include "export/palette.h"
+#include "palette.h"
 
 #include <limits>
 
-#include "export/biff_records.h"
+#include "biff_records.h"
 
 namespace arvelle::xls {
 

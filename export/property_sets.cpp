@@ -1,8 +1,8 @@
-#include "export/property_sets.h"
+#include "property_sets.h"
 
 #include <array>
 
-#include "export/biff_records.h"
+#include "biff_records.h"
 
 namespace arvelle::xls {
 namespace {

@@ -2,7 +2,7 @@
 // The two property-set streams that every workbook carries beside its "Workbook" stream.
 // Ours hold only the code page property that every property set must have, so the files
 // carry no user name, time stamp or other data that would change between two saves.
-#include "export/little_endian.h"
+#include "little_endian.h"
 
 namespace arvelle::xls {
 

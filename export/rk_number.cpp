@@ -1,4 +1,4 @@
-#include "export/rk_number.h"
+#include "rk_number.h"
 
 #include <bit>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "export/shared_strings.h"
+#include "shared_strings.h"
 
 #include <algorithm>
 
-#include "export/biff_records.h"
-#include "export/xl_string.h"
+#include "biff_records.h"
+#include "xl_string.h"
 
 namespace arvelle::xls {
 

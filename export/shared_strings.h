@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "export/biff_stream.h"
-#include "export/workbook.h"
+#include "biff_stream.h"
+#include "workbook.h"
 
 namespace arvelle::xls {
 

@@ -1,20 +1,20 @@
-#include "export/sheet_append.h"
+#include "sheet_append.h"
 
 #include <limits>
 #include <set>
 
+#include "append/format_merge.h"
+#include "append/record_splicer.h"
+#include "append/string_merge.h"
+#include "biff_records.h"
+#include "cfb/compound_document.h"
 #include "core/errors.h"
-#include "export/append/format_merge.h"
-#include "export/append/record_splicer.h"
-#include "export/append/string_merge.h"
-#include "export/biff_records.h"
-#include "export/cfb/compound_document.h"
-#include "export/messages.h"
-#include "export/property_sets.h"
-#include "export/shared_strings.h"
-#include "export/workbook_reader.h"
-#include "export/worksheet_substream.h"
-#include "export/xl_string.h"
+#include "messages.h"
+#include "property_sets.h"
+#include "shared_strings.h"
+#include "workbook_reader.h"
+#include "worksheet_substream.h"
+#include "xl_string.h"
 
 namespace arvelle::xls {
 namespace {

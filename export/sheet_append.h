@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "export/append/sheet_name.h"
-#include "export/little_endian.h"
-#include "export/workbook.h"
+#include "append/sheet_name.h"
+#include "little_endian.h"
+#include "workbook.h"
 
 namespace arvelle::xls {
 

@@ -1,17 +1,17 @@
-#include "export/table_export.h"
+#include "table_export.h"
 
 #include <algorithm>
 #include <limits>
 #include <optional>
 
+#include "biff_records.h"
+#include "cell_value.h"
+#include "cfb/compound_document.h"
 #include "core/errors.h"
-#include "export/biff_records.h"
-#include "export/cell_value.h"
-#include "export/cfb/compound_document.h"
-#include "export/palette.h"
-#include "export/property_sets.h"
-#include "export/workbook_stream.h"
-#include "export/xl_string.h"
+#include "palette.h"
+#include "property_sets.h"
+#include "workbook_stream.h"
+#include "xl_string.h"
 
 namespace arvelle::xls {
 namespace {

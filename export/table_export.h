@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "core/string_grid.h"
-#include "export/little_endian.h"
-#include "export/workbook.h"
 #include "export/xls_export.h"
+#include "little_endian.h"
+#include "workbook.h"
 
 namespace arvelle::xls {
 

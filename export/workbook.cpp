@@ -1,9 +1,9 @@
-#include "export/workbook.h"
+#include "workbook.h"
 
 #include <algorithm>
 
+#include "biff_records.h"
 #include "core/errors.h"
-#include "export/biff_records.h"
 
 namespace arvelle::xls {
 

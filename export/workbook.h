@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "export/biff_records.h"
-#include "export/index_map.h"
-#include "export/palette.h"
+#include "biff_records.h"
+#include "index_map.h"
+#include "palette.h"
 
 namespace arvelle::xls {
 

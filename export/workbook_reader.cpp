@@ -1,14 +1,14 @@
-#include "export/workbook_reader.h"
+#include "workbook_reader.h"
 
 #include <algorithm>
 #include <limits>
 #include <map>
 #include <set>
 
+#include "biff_records.h"
 #include "core/errors.h"
-#include "export/biff_records.h"
-#include "export/little_endian.h"
-#include "export/messages.h"
+#include "little_endian.h"
+#include "messages.h"
 
 namespace arvelle::xls {
 namespace {

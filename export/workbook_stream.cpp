@@ -1,10 +1,10 @@
-#include "export/workbook_stream.h"
+#include "workbook_stream.h"
 
+#include "biff_stream.h"
 #include "core/errors.h"
-#include "export/biff_stream.h"
-#include "export/globals_substream.h"
-#include "export/shared_strings.h"
-#include "export/worksheet_substream.h"
+#include "globals_substream.h"
+#include "shared_strings.h"
+#include "worksheet_substream.h"
 
 namespace arvelle::xls {
 

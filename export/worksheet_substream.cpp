@@ -1,12 +1,12 @@
-#include "export/worksheet_substream.h"
+#include "worksheet_substream.h"
 
 #include <algorithm>
 
+#include "biff_records.h"
+#include "common_records.h"
 #include "core/errors.h"
-#include "export/biff_records.h"
-#include "export/common_records.h"
-#include "export/rk_number.h"
-#include "export/xl_string.h"
+#include "rk_number.h"
+#include "xl_string.h"
 
 namespace arvelle::xls {
 namespace {

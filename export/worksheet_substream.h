@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "export/biff_stream.h"
-#include "export/shared_strings.h"
-#include "export/workbook.h"
+#include "biff_stream.h"
+#include "shared_strings.h"
+#include "workbook.h"
 
 namespace arvelle::xls {
 

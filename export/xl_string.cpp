@@ -1,9 +1,9 @@
-#include "export/xl_string.h"
+#include "xl_string.h"
 
 #include <algorithm>
 
+#include "biff_records.h"
 #include "core/errors.h"
-#include "export/biff_records.h"
 
 namespace arvelle::xls {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "export/little_endian.h"
+#include "little_endian.h"
 
 namespace arvelle::xls {
 

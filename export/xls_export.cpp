@@ -2,11 +2,11 @@
 
 #include "core/errors.h"
 #include "core/format_settings.h"
-#include "export/file/file_layer.h"
-#include "export/messages.h"
-#include "export/sheet_append.h"
-#include "export/table_export.h"
-#include "export/xl_string.h"
+#include "file/file_layer.h"
+#include "messages.h"
+#include "sheet_append.h"
+#include "table_export.h"
+#include "xl_string.h"
 
 namespace arvelle {
 

@@ -7,11 +7,11 @@
 #include <span>
 #include <string>
 
+#include "cfb/compound_document.h"
 #include "core/errors.h"
 #include "core/string_grid.h"
-#include "export/cfb/compound_document.h"
-#include "export/sheet_append.h"
-#include "export/table_export.h"
+#include "sheet_append.h"
+#include "table_export.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "export/append/format_merge.h"
+#include "append/format_merge.h"
 
 #include <algorithm>
 #include <numeric>
 #include <optional>
 
-#include "export/biff_records.h"
-#include "export/globals_substream.h"
-#include "export/messages.h"
+#include "biff_records.h"
+#include "globals_substream.h"
+#include "messages.h"
 
 namespace arvelle::xls {
 namespace {

@@ -5,10 +5,10 @@
 // workbook already uses stays valid.
 #include <string>
 
-#include "export/append/record_splicer.h"
-#include "export/workbook.h"
-#include "export/workbook_reader.h"
-#include "export/worksheet_substream.h"
+#include "append/record_splicer.h"
+#include "workbook.h"
+#include "workbook_reader.h"
+#include "worksheet_substream.h"
 
 namespace arvelle::xls {
 

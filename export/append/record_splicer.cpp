@@ -1,8 +1,8 @@
-#include "export/append/record_splicer.h"
+#include "append/record_splicer.h"
 
 #include <algorithm>
 
-#include "export/biff_records.h"
+#include "biff_records.h"
 
 namespace arvelle::xls {
 

@@ -10,8 +10,8 @@
 #include <map>
 #include <vector>
 
-#include "export/biff_stream.h"
-#include "export/workbook_reader.h"
+#include "biff_stream.h"
+#include "workbook_reader.h"
 
 namespace arvelle::xls {
 

@@ -1,4 +1,4 @@
-#include "export/append/sheet_name.h"
+#include "append/sheet_name.h"
 
 #include <set>
 

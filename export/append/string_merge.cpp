@@ -1,10 +1,10 @@
-#include "export/append/string_merge.h"
+#include "append/string_merge.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "export/biff_records.h"
-#include "export/messages.h"
+#include "biff_records.h"
+#include "messages.h"
 
 namespace arvelle::xls {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "export/append/record_splicer.h"
-#include "export/shared_strings.h"
-#include "export/workbook_reader.h"
+#include "append/record_splicer.h"
+#include "shared_strings.h"
+#include "workbook_reader.h"
 
 namespace arvelle::xls {
 

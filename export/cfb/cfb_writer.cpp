@@ -6,10 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#include "cfb/cfb_format.h"
+#include "cfb/compound_document.h"
+#include "cfb/entry_name.h"
 #include "core/errors.h"
-#include "export/cfb/cfb_format.h"
-#include "export/cfb/compound_document.h"
-#include "export/cfb/entry_name.h"
 
 namespace arvelle::xls {
 namespace {

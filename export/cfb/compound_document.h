@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "export/little_endian.h"
+#include "little_endian.h"
 
 namespace arvelle::xls {
 

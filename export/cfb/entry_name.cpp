@@ -1,10 +1,10 @@
-#include "export/cfb/entry_name.h"
+#include "cfb/entry_name.h"
 
 #include <algorithm>
 
+#include "cfb/cfb_format.h"
 #include "core/errors.h"
-#include "export/cfb/cfb_format.h"
-#include "export/xl_string.h"
+#include "xl_string.h"
 
 namespace arvelle::xls::cfb {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // An open file of the file layer, closed when it goes out of scope unless closed before.
-#include "export/file/system_calls.h"
+#include "file/system_calls.h"
 
 namespace arvelle::xls::file {
 

@@ -1,4 +1,4 @@
-#include "export/file/file_layer.h"
+#include "file/file_layer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "core/errors.h"
-#include "export/file/descriptor.h"
-#include "export/messages.h"
+#include "file/descriptor.h"
+#include "messages.h"
 
 namespace arvelle::xls {
 namespace {

@@ -11,8 +11,8 @@
 #include <span>
 #include <string>
 
-#include "export/file/system_calls.h"
-#include "export/little_endian.h"
+#include "file/system_calls.h"
+#include "little_endian.h"
 
 namespace arvelle::xls {
 

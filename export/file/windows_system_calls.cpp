@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "export/file/system_calls.h"
+#include "file/system_calls.h"
 
 namespace arvelle::xls::file {
 namespace {

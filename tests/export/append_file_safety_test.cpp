@@ -14,7 +14,7 @@
 
 #include "append_support.h"
 #include "core/errors.h"
-#include "export/file/file_layer.h"
+#include "file/file_layer.h"
 #include "sample_tables.h"
 #include "temp_folder.h"
 

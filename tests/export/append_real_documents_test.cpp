@@ -8,13 +8,13 @@
 #include <functional>
 
 #include "append_support.h"
+#include "cfb/compound_document.h"
 #include "core/errors.h"
-#include "export/cfb/compound_document.h"
-#include "export/table_export.h"
-#include "export/workbook_reader.h"
 #include "record_walk.h"
 #include "sample_tables.h"
+#include "table_export.h"
 #include "temp_folder.h"
+#include "workbook_reader.h"
 
 namespace arvelle::test {
 namespace {

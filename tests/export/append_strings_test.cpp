@@ -9,7 +9,7 @@
 #include <set>
 
 #include "append_support.h"
-#include "export/biff_records.h"
+#include "biff_records.h"
 #include "record_walk.h"
 #include "sample_tables.h"
 #include "temp_folder.h"

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "cfb/compound_document.h"
 #include "core/errors.h"
-#include "export/cfb/compound_document.h"
-#include "export/little_endian.h"
-#include "export/table_export.h"
-#include "export/workbook_reader.h"
 #include "failure_message.h"
+#include "little_endian.h"
 #include "read_back.h"
 #include "sample_tables.h"
+#include "table_export.h"
+#include "workbook_reader.h"
 
 namespace arvelle::test {
 

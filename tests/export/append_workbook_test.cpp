@@ -10,15 +10,15 @@
 #include <map>
 
 #include "append_support.h"
+#include "biff_records.h"
 #include "core/errors.h"
 #include "core/format_settings.h"
-#include "export/biff_records.h"
-#include "export/sheet_append.h"
-#include "export/table_export.h"
-#include "export/workbook_reader.h"
 #include "record_walk.h"
 #include "sample_tables.h"
+#include "sheet_append.h"
+#include "table_export.h"
 #include "temp_folder.h"
+#include "workbook_reader.h"
 
 namespace arvelle::test {
 namespace {

@@ -8,12 +8,12 @@
 #include <map>
 #include <string>
 
+#include "cfb/compound_document.h"
 #include "core/errors.h"
 #include "core/string_grid.h"
 #include "crafted_documents.h"
-#include "export/cfb/compound_document.h"
-#include "export/sheet_append.h"
-#include "export/table_export.h"
+#include "sheet_append.h"
+#include "table_export.h"
 
 namespace arvelle::xls {
 namespace {

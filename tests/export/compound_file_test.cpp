@@ -2,9 +2,9 @@
 // our strict check accepts (balanced, red-black, in the format's name order).
 #include <gtest/gtest.h>
 
+#include "cfb/compound_document.h"
 #include "core/errors.h"
-#include "export/cfb/compound_document.h"
-#include "export/file/file_layer.h"
+#include "file/file_layer.h"
 #include "read_back.h"
 #include "temp_folder.h"
 

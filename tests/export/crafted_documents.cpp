@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "export/cfb/compound_document.h"
+#include "cfb/compound_document.h"
 
 namespace arvelle::test {
 namespace {

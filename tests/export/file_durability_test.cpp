@@ -12,7 +12,7 @@
 
 #include "append_support.h"
 #include "core/errors.h"
-#include "export/file/file_layer.h"
+#include "file/file_layer.h"
 #include "temp_folder.h"
 
 namespace arvelle::test {

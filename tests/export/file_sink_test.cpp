@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "core/errors.h"
-#include "export/file/file_layer.h"
+#include "file/file_layer.h"
 #include "temp_folder.h"
 
 namespace arvelle::xls {

@@ -1,10 +1,10 @@
 // The grid's look in the sheet's units, the palette matching and the block format.
 #include <gtest/gtest.h>
 
+#include "biff_records.h"
 #include "core/errors.h"
-#include "export/biff_records.h"
-#include "export/palette.h"
-#include "export/table_export.h"
+#include "palette.h"
+#include "table_export.h"
 
 namespace arvelle::xls {
 namespace {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "export/little_endian.h"
+#include "little_endian.h"
 
 namespace arvelle::test {
 

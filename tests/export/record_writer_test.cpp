@@ -6,13 +6,13 @@
 #include <cmath>
 #include <limits>
 
+#include "biff_records.h"
+#include "biff_stream.h"
 #include "core/errors.h"
-#include "export/biff_records.h"
-#include "export/biff_stream.h"
-#include "export/little_endian.h"
-#include "export/rk_number.h"
-#include "export/xl_string.h"
+#include "little_endian.h"
 #include "record_walk.h"
+#include "rk_number.h"
+#include "xl_string.h"
 
 namespace arvelle::xls {
 namespace {

@@ -17,10 +17,10 @@
 
 #include "append_support.h"
 #include "core/errors.h"
-#include "export/file/file_layer.h"
-#include "export/workbook_reader.h"
+#include "file/file_layer.h"
 #include "sample_tables.h"
 #include "temp_folder.h"
+#include "workbook_reader.h"
 
 namespace arvelle::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "export/cell_value.h"
+#include "cell_value.h"
 
 namespace arvelle::xls {
 namespace {

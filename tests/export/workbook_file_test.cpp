@@ -8,7 +8,7 @@
 
 #include "core/errors.h"
 #include "core/format_settings.h"
-#include "export/palette.h"
+#include "palette.h"
 #include "read_back.h"
 #include "sample_tables.h"
 #include "temp_folder.h"

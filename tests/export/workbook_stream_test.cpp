@@ -7,12 +7,12 @@
 #include <bit>
 #include <map>
 
+#include "biff_records.h"
 #include "core/string_grid.h"
-#include "export/biff_records.h"
-#include "export/table_export.h"
-#include "export/workbook_stream.h"
-#include "export/xl_string.h"
 #include "record_walk.h"
+#include "table_export.h"
+#include "workbook_stream.h"
+#include "xl_string.h"
 
 namespace arvelle::xls {
 namespace {
