@@ -7,7 +7,7 @@
 #include <QString>
 #include <exception>
 
-#include "ui/main/error_report.h"
+#include "main/error_report.h"
 
 namespace arvelle {
 

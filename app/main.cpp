@@ -5,13 +5,13 @@
 #include <cstring>
 #include <exception>
 
-#include "app/application.h"
+#include "about/about_form.h"
+#include "application.h"
 #include "arvelle/version.h"
 #include "core/floating_point.h"
-#include "ui/about/about_form.h"
-#include "ui/main/fonts.h"
-#include "ui/main/main_window.h"
-#include "ui/splash/splash_screen.h"
+#include "main/fonts.h"
+#include "main/main_window.h"
+#include "splash/splash_screen.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/about/about_form.h"
+#include "about/about_form.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/work_area.h"
 #include "ui_about_form.h"
+#include "work_area.h"
 
 #if ARVELLE_HAS_XCB && QT_CONFIG(xcb)
 #include <xcb/xcb.h>

@@ -1,10 +1,10 @@
-#include "ui/chart/chart_geometry.h"
+#include "chart/chart_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "ui/chart/axis_label_text.h"
+#include "chart/axis_label_text.h"
 
 namespace arvelle {
 

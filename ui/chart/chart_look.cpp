@@ -1,4 +1,4 @@
-#include "ui/chart/chart_look.h"
+#include "chart/chart_look.h"
 
 namespace arvelle {
 

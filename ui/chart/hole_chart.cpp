@@ -1,4 +1,4 @@
-#include "ui/chart/hole_chart.h"
+#include "chart/hole_chart.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <memory>
 
+#include "chart/chart_look.h"
+#include "chart/mark_glyphs.h"
 #include "core/format_settings.h"
-#include "ui/chart/chart_look.h"
-#include "ui/chart/mark_glyphs.h"
 
 namespace arvelle {
 

@@ -4,8 +4,8 @@
 // disabled, it takes no mouse, keyboard or focus.
 #include <QWidget>
 
+#include "chart/chart_geometry.h"
 #include "core/point_series.h"
-#include "ui/chart/chart_geometry.h"
 
 namespace arvelle {
 

@@ -1,4 +1,4 @@
-#include "ui/chart/mark_glyphs.h"
+#include "chart/mark_glyphs.h"
 
 namespace arvelle {
 

@@ -1,4 +1,4 @@
-#include "ui/main/error_report.h"
+#include "main/error_report.h"
 
 #include <QCoreApplication>
 

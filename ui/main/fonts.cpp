@@ -1,4 +1,4 @@
-#include "ui/main/fonts.h"
+#include "main/fonts.h"
 
 #include <QFile>
 #include <QFontDatabase>

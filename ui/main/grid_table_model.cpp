@@ -1,4 +1,4 @@
-#include "ui/main/grid_table_model.h"
+#include "main/grid_table_model.h"
 
 #include <algorithm>
 

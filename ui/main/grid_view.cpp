@@ -1,4 +1,4 @@
-#include "ui/main/grid_view.h"
+#include "main/grid_view.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,8 +14,8 @@
 #include <algorithm>
 
 #include "core/grid_look.h"
-#include "ui/main/fonts.h"
-#include "ui/main/grid_table_model.h"
+#include "main/fonts.h"
+#include "main/grid_table_model.h"
 
 namespace arvelle {
 

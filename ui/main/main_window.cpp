@@ -1,4 +1,4 @@
-#include "ui/main/main_window.h"
+#include "main/main_window.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -6,17 +6,17 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "arvelle_resources.h"
+#include "chart/hole_chart.h"
 #include "core/grid_look.h"
-#include "resources/arvelle_resources.h"
-#include "ui/chart/hole_chart.h"
-#include "ui/main/error_report.h"
-#include "ui/main/fonts.h"
-#include "ui/main/grid_table_model.h"
-#include "ui/main/grid_view.h"
-#include "ui/main/pictures.h"
-#include "ui/main/toolkit_settings.h"
-#include "ui/work_area.h"
+#include "main/error_report.h"
+#include "main/fonts.h"
+#include "main/grid_table_model.h"
+#include "main/grid_view.h"
+#include "main/pictures.h"
+#include "main/toolkit_settings.h"
 #include "ui_main_window.h"
+#include "work_area.h"
 
 namespace arvelle {
 

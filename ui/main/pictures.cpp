@@ -1,4 +1,4 @@
-#include "ui/main/pictures.h"
+#include "main/pictures.h"
 
 #include <QFile>
 #include <QPainter>

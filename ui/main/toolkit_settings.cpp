@@ -1,4 +1,4 @@
-#include "ui/main/toolkit_settings.h"
+#include "main/toolkit_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

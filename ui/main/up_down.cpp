@@ -1,4 +1,4 @@
-#include "ui/main/up_down.h"
+#include "main/up_down.h"
 
 #include <QKeyEvent>
 #include <QToolButton>

@@ -1,4 +1,4 @@
-#include "ui/splash/splash_screen.h"
+#include "splash/splash_screen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -6,7 +6,7 @@
 #include <QThread>
 #include <algorithm>
 
-#include "ui/splash/splash_window.h"
+#include "splash/splash_window.h"
 
 namespace arvelle {
 

@@ -1,4 +1,4 @@
-#include "ui/splash/splash_window.h"
+#include "splash/splash_window.h"
 
 #include <QGuiApplication>
 #include <QPainter>

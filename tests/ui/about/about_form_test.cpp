@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/about/about_form.h"
+#include "about/about_form.h"
 
 using arvelle::TAboutForm;
 

@@ -1,4 +1,4 @@
-#include "ui/chart/axis_label_text.h"
+#include "chart/axis_label_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/chart/chart_geometry.h"
+#include "chart/chart_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "chart/axis_label_text.h"
 #include "core/point_series.h"
-#include "ui/chart/axis_label_text.h"
 
 namespace arvelle {
 namespace {

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "chart/hole_chart.h"
 #include "core/calculation.h"
 #include "core/errors.h"
 #include "core/format_settings.h"
 #include "core/point_series.h"
-#include "ui/chart/hole_chart.h"
 
 namespace arvelle {
 namespace {

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QTest>
 
-#include "ui/chart/chart_look.h"
-#include "ui/chart/mark_glyphs.h"
+#include "chart/chart_look.h"
+#include "chart/mark_glyphs.h"
 
 namespace arvelle {
 

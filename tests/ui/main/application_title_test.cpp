@@ -3,7 +3,7 @@
 // the first in lower case.
 #include <gtest/gtest.h>
 
-#include "app/application.h"
+#include "application.h"
 
 namespace {
 

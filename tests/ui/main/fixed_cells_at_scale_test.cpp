@@ -6,9 +6,9 @@
 #include <QTableView>
 #include <QTest>
 
-#include "app/application.h"
-#include "ui/main/fonts.h"
-#include "ui/main/main_window.h"
+#include "application.h"
+#include "main/fonts.h"
+#include "main/main_window.h"
 
 namespace {
 

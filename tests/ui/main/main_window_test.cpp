@@ -20,16 +20,16 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/application.h"
+#include "application.h"
+#include "chart/hole_chart.h"
 #include "core/errors.h"
 #include "core/format_settings.h"
 #include "core/grid_look.h"
+#include "main/fonts.h"
+#include "main/grid_view.h"
+#include "main/main_window.h"
+#include "main/up_down.h"
 #include "modal_driver.h"
-#include "ui/chart/hole_chart.h"
-#include "ui/main/fonts.h"
-#include "ui/main/grid_view.h"
-#include "ui/main/main_window.h"
-#include "ui/main/up_down.h"
 
 using arvelle::TForm1;
 using arvelle::test::AnswerNextBox;

@@ -9,10 +9,10 @@
 #include <QTest>
 #include <memory>
 
-#include "app/application.h"
+#include "application.h"
+#include "main/fonts.h"
+#include "main/main_window.h"
 #include "modal_driver.h"
-#include "ui/main/fonts.h"
-#include "ui/main/main_window.h"
 
 using arvelle::TForm1;
 using arvelle::test::DriveNextDialog;

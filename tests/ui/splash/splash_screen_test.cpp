@@ -10,8 +10,8 @@
 #include <chrono>
 #include <vector>
 
-#include "ui/splash/splash_screen.h"
-#include "ui/splash/splash_window.h"
+#include "splash/splash_screen.h"
+#include "splash/splash_window.h"
 
 using namespace std::chrono_literals;
 using arvelle::SplashWindow;
