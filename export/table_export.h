@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/string_grid.h"
+#include "export/cfb/compound_document.h"
 #include "export/little_endian.h"
 #include "export/workbook.h"
 #include "export/xls_export.h"
@@ -33,5 +34,8 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
 // The whole .xls file of a workbook: the "Workbook" stream and the two property-set streams
 // in a compound document.
 Bytes XlsFileOfWorkbook(const Workbook& workbook);
+
+// The same file as pieces to be written out one after another.
+CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook);
 
 }  // namespace arvelle::xls
