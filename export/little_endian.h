@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -51,14 +52,27 @@ inline void PatchU32(Bytes& bytes, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+// A field is loaded whole and put into the host's order, not assembled byte by byte: the
+// record walk over a workbook of megabytes waits on each length it reads before the next.
+template <typename Unsigned>
+Unsigned ReadLittleEndian(std::span<const std::uint8_t> bytes, std::size_t at) {
+  Unsigned v;
+  std::memcpy(&v, bytes.data() + at, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) {
+    Unsigned swapped = 0;
+    for (std::size_t i = 0; i < sizeof v; ++i)
+      swapped = static_cast<Unsigned>((swapped << 8) | ((v >> (8 * i)) & 0xFF));
+    v = swapped;
+  }
+  return v;
+}
+
 inline std::uint16_t ReadU16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+  return ReadLittleEndian<std::uint16_t>(bytes, at);
 }
 
 inline std::uint32_t ReadU32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
-         (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+  return ReadLittleEndian<std::uint32_t>(bytes, at);
 }
 
 }  // namespace arvelle::xls

@@ -156,41 +156,46 @@ Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
   return stream;
 }
 
-CompoundDocument ReadWorkbookDocument(std::span<const std::uint8_t> existingFile,
-                                      const AppendRequest& request) {
+// The document of `existingFile` with the table's sheet added to its Workbook stream. The
+// stream is read where it lies in the file; `owner`, when given, holds the file's bytes and
+// lets them go once the new stream is made, so that at most two copies of the stream are
+// held at once: the old one while the new one is spliced, then the new one while the file
+// is laid out and written.
+CompoundDocument DocumentWithSheetAdded(std::span<const std::uint8_t> existingFile,
+                                        const AppendRequest& request, Bytes* owner) {
   if (request.table == nullptr) throw Exception("No table to add to the workbook");
   if (!HasCompoundSignature(existingFile)) ThrowInvalidFile("");
+  DocumentWithStreamInFile read;
   try {
-    return ReadCompoundDocument(existingFile);
+    read = ReadCompoundDocumentLeavingStream(existingFile, kWorkbookStreamName);
   } catch (const Exception&) {
     // A damaged compound document is reported like any file that is not a workbook.
     ThrowInvalidFile(request.fileName);
   }
-}
-
-// At most two copies of the Workbook stream are held at once: the old one with its record
-// table while the new one is spliced, then the new one while the file's bytes are built.
-Bytes WriteWithSheetAdded(CompoundDocument& document, const AppendRequest& request) {
-  CompoundEntry* workbook = document.FindRootStream(kWorkbookStreamName);
+  CompoundEntry* workbook = read.document.FindRootStream(kWorkbookStreamName);
   if (workbook == nullptr) ThrowInvalidFile(request.fileName);
-  Bytes stream = AddSheet(ReadWorkbookRecords(workbook->data, request.fileName), request);
+  // A stream scattered over the file was copied out of it; the file's bytes are of no
+  // further use.
+  if (owner != nullptr && read.stream.data() == workbook->data.data()) Bytes().swap(*owner);
+  Bytes stream = AddSheet(ReadWorkbookRecords(read.stream, request.fileName), request);
+  if (owner != nullptr) Bytes().swap(*owner);
   workbook->data = std::move(stream);
-  return WriteCompoundDocument(document);
+  return std::move(read.document);
 }
 
 }  // namespace
 
 Bytes AppendTableToWorkbook(std::span<const std::uint8_t> existingFile,
                             const AppendRequest& request) {
-  CompoundDocument document = ReadWorkbookDocument(existingFile, request);
-  return WriteWithSheetAdded(document, request);
+  return CompoundFileImage(DocumentWithSheetAdded(existingFile, request, nullptr)).Joined();
 }
 
 Bytes AppendTableToWorkbook(Bytes&& existingFile, const AppendRequest& request) {
-  CompoundDocument document = ReadWorkbookDocument(existingFile, request);
-  // The document holds a copy of every stream now; the file's bytes are not needed again.
-  Bytes().swap(existingFile);
-  return WriteWithSheetAdded(document, request);
+  return AppendTableToWorkbookImage(std::move(existingFile), request).Joined();
+}
+
+CompoundFileImage AppendTableToWorkbookImage(Bytes&& existingFile, const AppendRequest& request) {
+  return CompoundFileImage(DocumentWithSheetAdded(existingFile, request, &existingFile));
 }
 
 }  // namespace arvelle::xls

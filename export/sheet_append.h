@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "append/sheet_name.h"
+#include "cfb/compound_document.h"
 #include "little_endian.h"
 #include "workbook.h"
 
@@ -45,5 +46,8 @@ Bytes AppendTableToWorkbook(std::span<const std::uint8_t> existingFile,
 // The same, releasing the file's bytes as soon as the streams are taken out of them: the
 // save of a large workbook then holds one copy fewer.
 Bytes AppendTableToWorkbook(Bytes&& existingFile, const AppendRequest& request);
+
+// The same file as pieces to be written out one after another, as a save writes it.
+CompoundFileImage AppendTableToWorkbookImage(Bytes&& existingFile, const AppendRequest& request);
 
 }  // namespace arvelle::xls

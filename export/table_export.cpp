@@ -159,12 +159,14 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
   return workbook;
 }
 
-Bytes XlsFileOfWorkbook(const Workbook& workbook) {
+CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook) {
   std::vector<CompoundStream> streams;
   streams.push_back({kWorkbookStreamName, WriteWorkbookStream(workbook)});
   streams.push_back({kSummaryInformationName, SummaryInformationStream()});
   streams.push_back({kDocumentSummaryInformationName, DocumentSummaryInformationStream()});
-  return BuildCompoundDocument(streams);
+  return CompoundFileImage(DocumentOfStreams(std::move(streams)));
 }
+
+Bytes XlsFileOfWorkbook(const Workbook& workbook) { return XlsImageOfWorkbook(workbook).Joined(); }
 
 }  // namespace arvelle::xls

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cfb/compound_document.h"
 #include "core/string_grid.h"
 #include "export/xls_export.h"
 #include "little_endian.h"
@@ -33,5 +34,8 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
 // The whole .xls file of a workbook: the "Workbook" stream and the two property-set streams
 // in a compound document.
 Bytes XlsFileOfWorkbook(const Workbook& workbook);
+
+// The same file as pieces to be written out one after another.
+CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook);
 
 }  // namespace arvelle::xls

@@ -34,22 +34,29 @@ class Failure {
 // substream's EOF with zero bytes, up to 4096 bytes or more and in no multiple of a record
 // header; such padding is left out, with the stream view ending at that EOF. Other bytes that
 // do not make up a whole record are damage.
-StreamRecords SplitRecords(std::span<const std::uint8_t>& stream, const Failure& fail) {
+// `boundaries` gets the indexes of the BOF and EOF records.
+StreamRecords SplitRecords(std::span<const std::uint8_t>& stream,
+                           std::vector<std::size_t>& boundaries, const Failure& fail) {
   if (stream.size() > std::numeric_limits<std::uint32_t>::max())
     fail("is larger than a workbook stream can be");
   std::vector<std::uint32_t> positions;
+  std::vector<std::uint16_t> ids;
   // The smallest cell records take 14 bytes; room for that many spares the copying of a
   // growing table of millions of records.
   positions.reserve(stream.size() / 14 + 16);
+  ids.reserve(positions.capacity());
   std::size_t at = 0;
   std::size_t lastKept = stream.size();  // the last record that is no zero padding
   std::size_t kept = 0;
   while (stream.size() - at >= kRecordHeaderSize) {
+    const std::uint16_t id = ReadU16(stream, at);
     const std::size_t size = ReadU16(stream, at + 2);
     if (stream.size() - at - kRecordHeaderSize < size) break;
+    if (id == kBof || id == kEof) boundaries.push_back(positions.size());
     positions.push_back(static_cast<std::uint32_t>(at));
+    ids.push_back(id);
     // Zero bytes read as empty records of id 0; the padding starts after the last other one.
-    if (ReadU16(stream, at) != 0 || size != 0) {
+    if (id != 0 || size != 0) {
       lastKept = at;
       kept = positions.size();
     }
@@ -57,28 +64,34 @@ StreamRecords SplitRecords(std::span<const std::uint8_t>& stream, const Failure&
   }
   const bool zeroTail = std::all_of(stream.begin() + static_cast<std::ptrdiff_t>(at), stream.end(),
                                     [](std::uint8_t b) { return b == 0; });
-  if (kept > 0 && ReadU16(stream, lastKept) == kEof && zeroTail) {
+  if (kept > 0 && ids[kept - 1] == kEof && zeroTail) {
     positions.resize(kept);
+    ids.resize(kept);
     stream = stream.first(lastKept + kRecordHeaderSize + ReadU16(stream, lastKept + 2));
   } else if (at != stream.size()) {
     fail("is damaged: its record stream ends inside a record");
   }
-  return StreamRecords(stream, std::move(positions));
+  return StreamRecords(stream, std::move(positions), std::move(ids));
 }
 
-// The top-level substreams: each BOF opens one, each EOF closes the innermost. Records
-// between top-level substreams (padding some writers leave) belong to none.
-std::vector<Substream> TopLevelSubstreams(const StreamRecords& records, const Failure& fail) {
+// The top-level substreams, from the BOF and EOF records at `boundaries`: each BOF opens
+// one, each EOF closes the innermost. Records between top-level substreams (padding some
+// writers leave) belong to none.
+std::vector<Substream> TopLevelSubstreams(const StreamRecords& records,
+                                          const std::vector<std::size_t>& boundaries,
+                                          const Failure& fail) {
   std::vector<Substream> found;
   int depth = 0;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const BiffRecord record = records[i];
-    if (record.id == kBof) {
+  for (std::size_t i : boundaries) {
+    if (records.Id(i) == kBof) {
+      const BiffRecord record = records[i];
       if (record.data.size() < 4) fail("is damaged: a BOF record is too short");
-      if (depth == 0) found.push_back({i, i, ReadU16(record.data, kBofType)});
+      if (depth == 0) found.push_back({i, i, ReadU16(record.data, kBofType), {}});
+      if (depth == 1) found.back().nested.emplace_back(i, i);
       if (++depth > kMaxNesting) fail("is damaged: its substreams nest too deep");
-    } else if (record.id == kEof && depth > 0) {
+    } else if (depth > 0) {
       if (--depth == 0) found.back().last = i;
+      if (depth == 1) found.back().nested.back().second = i;
     }
   }
   if (depth != 0) fail("is damaged: a part of its record stream has no end record (EOF)");
@@ -103,35 +116,43 @@ std::u16string SheetName(std::span<const std::uint8_t> boundSheet, const Failure
 
 BiffRecord StreamRecords::operator[](std::size_t record) const {
   const std::size_t at = positions_[record];
-  return {ReadU16(stream_, at), at,
-          stream_.subspan(at + kRecordHeaderSize, ReadU16(stream_, at + 2))};
+  return {ids_[record], at, stream_.subspan(at + kRecordHeaderSize, ReadU16(stream_, at + 2))};
 }
 
 std::size_t WorkbookRecords::EndOfGroup(std::size_t record) const {
   std::size_t end = record + 1;
-  while (end < records.size() && records[end].id == kContinue) ++end;
+  while (end < records.size() && records.Id(end) == kContinue) ++end;
   return end;
 }
 
+namespace {
+
+// Adds the indexes of the records `id` among the records [from, to) to `found`.
+void CollectWithId(const StreamRecords& records, std::size_t from, std::size_t to, std::uint16_t id,
+                   std::vector<std::size_t>& found) {
+  const std::span<const std::uint16_t> ids = records.Ids();
+  for (auto at = ids.begin() + static_cast<std::ptrdiff_t>(from),
+            end = ids.begin() + static_cast<std::ptrdiff_t>(to);
+       (at = std::find(at, end, id)) != end; ++at)
+    found.push_back(static_cast<std::size_t>(at - ids.begin()));
+}
+
+}  // namespace
+
 std::vector<std::size_t> WorkbookRecords::WithId(const Substream& part, std::uint16_t id) const {
   std::vector<std::size_t> found;
-  for (std::size_t i = part.first; i <= part.last; ++i)
-    if (records[i].id == id) found.push_back(i);
+  CollectWithId(records, part.first, part.last + 1, id, found);
   return found;
 }
 
 std::vector<std::size_t> WorkbookRecords::OwnWithId(const Substream& part, std::uint16_t id) const {
   std::vector<std::size_t> found;
-  int depth = 0;
-  for (std::size_t i = part.first + 1; i < part.last; ++i) {
-    const std::uint16_t rid = records[i].id;
-    if (rid == kBof)
-      ++depth;
-    else if (rid == kEof)
-      --depth;
-    else if (depth == 0 && rid == id)
-      found.push_back(i);
+  std::size_t from = part.first + 1;
+  for (const auto& [bof, eof] : part.nested) {
+    CollectWithId(records, from, bof, id, found);
+    from = eof + 1;
   }
+  CollectWithId(records, from, part.last, id, found);
   return found;
 }
 
@@ -139,11 +160,12 @@ WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
                                     const std::string& fileName) {
   const Failure fail(fileName);
   WorkbookRecords book;
-  book.records = SplitRecords(stream, fail);
+  std::vector<std::size_t> boundaries;
+  book.records = SplitRecords(stream, boundaries, fail);
   book.stream = stream;
   if (book.records.empty() || book.records.front().id != kBof)
     fail("is damaged: its record stream does not start with a BOF record");
-  std::vector<Substream> substreams = TopLevelSubstreams(book.records, fail);
+  std::vector<Substream> substreams = TopLevelSubstreams(book.records, boundaries, fail);
   const BiffRecord bof = book.records.front();
   if (ReadU16(bof.data, kBofVersion) != kBiff8Version || ReadU16(bof.data, kBofType) != kBofGlobals)
     fail("is not an Excel 97-2003 (BIFF8) workbook");
@@ -153,7 +175,7 @@ WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
   // Encryption comes first: in an encrypted workbook every record body after FILEPASS,
   // sheet names included, is ciphertext.
   for (std::size_t i = book.globals.first; i <= book.globals.last; ++i)
-    if (book.records[i].id == kFilePass)
+    if (book.records.Id(i) == kFilePass)
       fail("is encrypted or protected with a password; a sheet cannot be added to it");
 
   std::map<std::size_t, std::size_t> sheetAt;  // BOF position -> index into sheets
@@ -161,7 +183,7 @@ WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
     sheetAt.emplace(book.records[book.sheets[s].first].position, s);
   std::set<std::size_t> matched;
   for (std::size_t i = book.globals.first; i <= book.globals.last; ++i) {
-    if (book.records[i].id != kBoundSheet) continue;
+    if (book.records.Id(i) != kBoundSheet) continue;
     const BiffRecord entry = book.records[i];
     if (entry.data.size() < 4) fail("is damaged: a sheet entry is too short");
     const std::uint32_t bofPosition = ReadU32(entry.data, kBoundSheetPlyPos);

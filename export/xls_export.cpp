@@ -38,7 +38,7 @@ bool AppendToExistingFile(const xls::Workbook& table, const std::string& fileNam
   request.sheetName = sheetName;
   request.sheetPos = sheetPos;
   request.selectSheet = selectSheet;
-  held.Replace(xls::AppendTableToWorkbook(std::move(existing), request));
+  held.Replace(xls::AppendTableToWorkbookImage(std::move(existing), request).Pieces());
   return true;
 }
 
@@ -61,8 +61,7 @@ bool XLSExport(const StringGrid& grid, const GridLook& look, const std::string& 
     return AppendToExistingFile(workbook, fileName, sheetName, sheetPos, selectSheet);
   const int sheets = static_cast<int>(workbook.Sheets().size());
   workbook.activeSheet = selectSheet >= 1 && selectSheet <= sheets ? selectSheet - 1 : 0;
-  const xls::Bytes file = xls::XlsFileOfWorkbook(workbook);
-  xls::WriteNewFile(fileName, file);
+  xls::WriteNewFile(fileName, xls::XlsImageOfWorkbook(workbook).Pieces());
   return true;
 }
 

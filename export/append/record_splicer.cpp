@@ -30,10 +30,14 @@ Bytes RecordSplicer::Splice() {
                       book_.stream.begin() + static_cast<long>(upTo));
     runFrom = upTo;
   };
-  // The changes in record order, met as the records go by.
+  // The changes in record order; the records between them go over in the runs.
   auto replaced = replaced_.begin();
   auto inserted = inserted_.begin();
-  for (std::size_t i = 0; i < book_.records.size(); ++i) {
+  while (replaced != replaced_.end() || inserted != inserted_.end()) {
+    const std::size_t i = replaced == replaced_.end() ? inserted->first
+                          : inserted == inserted_.end()
+                              ? replaced->first
+                              : std::min(replaced->first, inserted->first);
     const BiffRecord record = book_.records[i];
     const std::size_t end = record.position + kRecordHeaderSize + record.data.size();
     if (replaced != replaced_.end() && replaced->first == i) {

@@ -35,13 +35,21 @@ struct DirectoryEntry {
   std::uint64_t size = 0;
 };
 
+bool SameIgnoringAsciiCase(const std::string& a, const std::string& b);
+
 class DocumentReader {
  public:
-  explicit DocumentReader(std::span<const std::uint8_t> file) : file_(file) {
+  // `streamLeftInFile`: the name of a stream below the root whose data is not copied when it
+  // lies in one piece of the file (see StreamLeftInFile); empty: every stream is copied.
+  explicit DocumentReader(std::span<const std::uint8_t> file, std::string streamLeftInFile = {})
+      : file_(file), streamLeftInFile_(std::move(streamLeftInFile)) {
     ReadHeader();
     ReadFat();
     ReadDirectory();
   }
+
+  // The data of the stream named to the constructor when it was left in the file.
+  std::span<const std::uint8_t> StreamLeftInFile() const { return leftInFile_; }
 
   CompoundDocument Read() {
     const DirectoryEntry& root = entries_[0];
@@ -93,6 +101,14 @@ class DocumentReader {
     const std::size_t present = at < file_.size() ? std::min(count, file_.size() - at) : 0;
     if (present > 0) std::memcpy(out, file_.data() + at, present);
     std::memset(out + present, 0, count - present);
+  }
+
+  // `count` bytes from the start of `sector` on, which hold a stream's data and so unlike a
+  // sector's padding must all be in the file.
+  std::span<const std::uint8_t> SectorData(std::uint32_t sector, std::size_t count) const {
+    const std::size_t at = sectorSize_ * (std::size_t{sector} + 1);
+    if (at > file_.size() || file_.size() - at < count) Damaged("a stream is cut short");
+    return file_.subspan(at, count);
   }
 
   // Copies bytes of a stream, which unlike a sector's padding must all be in the file.
@@ -247,6 +263,9 @@ class DocumentReader {
         child.isStorage = true;
         child.classId = entry.classId;
         ReadStorage(entry, child.children, depth + 1);
+      } else if (depth == 0 && !streamLeftInFile_.empty() &&
+                 SameIgnoringAsciiCase(child.name, streamLeftInFile_)) {
+        child.data = StreamData(entry, &leftInFile_);
       } else {
         child.data = StreamData(entry);
       }
@@ -254,16 +273,36 @@ class DocumentReader {
     }
   }
 
-  Bytes StreamData(const DirectoryEntry& entry) {
+  // A stream's data. With `inFile`, a stream of 4096 bytes and more whose sectors follow one
+  // another in the file is not copied: `inFile` views it there, and the result is empty.
+  Bytes StreamData(const DirectoryEntry& entry, std::span<const std::uint8_t>* inFile = nullptr) {
     if (entry.size == 0) return {};
     if (entry.size < kMiniStreamCutoffValue) return MiniStreamData(entry);
     if (entry.size > std::uint64_t{sectorCount_} * sectorSize_) Damaged("a stream too long");
     const std::vector<std::uint32_t> sectors =
         Chain(entry.start, "a stream", (entry.size + sectorSize_ - 1) / sectorSize_);
-    Bytes data(static_cast<std::size_t>(entry.size));
-    for (std::size_t i = 0; i < sectors.size(); ++i) {
-      const std::size_t at = i * sectorSize_;
-      CopyData(sectors[i], 0, std::min(sectorSize_, data.size() - at), data.data() + at);
+    const std::size_t size = static_cast<std::size_t>(entry.size);
+    const bool inOnePiece =
+        std::adjacent_find(sectors.begin(), sectors.end(), [](std::uint32_t a, std::uint32_t b) {
+          return b != a + 1;
+        }) == sectors.end();
+    if (inFile != nullptr && inOnePiece) {
+      *inFile = SectorData(sectors.front(), size);
+      return {};
+    }
+    // Appended sector by sector into reserved room: a stream of megabytes is not first
+    // filled with zeros only to be overwritten.
+    Bytes data;
+    data.reserve(size);
+    // Sectors that follow one another in the file, as most writers lay a stream out, go
+    // over in one copy.
+    for (std::size_t i = 0; i < sectors.size();) {
+      std::size_t run = 1;
+      while (i + run < sectors.size() && sectors[i + run] == sectors[i] + run) ++run;
+      const std::span<const std::uint8_t> part =
+          SectorData(sectors[i], std::min(run * sectorSize_, size - data.size()));
+      data.insert(data.end(), part.begin(), part.end());
+      i += run;
     }
     return data;
   }
@@ -288,6 +327,8 @@ class DocumentReader {
   }
 
   std::span<const std::uint8_t> file_;
+  std::string streamLeftInFile_;
+  std::span<const std::uint8_t> leftInFile_;
   bool version3_ = true;
   std::size_t sectorSize_ = 0;
   std::size_t sectorCount_ = 0;
@@ -325,6 +366,15 @@ bool HasCompoundSignature(std::span<const std::uint8_t> bytes) {
 
 CompoundDocument ReadCompoundDocument(std::span<const std::uint8_t> bytes) {
   return DocumentReader(bytes).Read();
+}
+
+DocumentWithStreamInFile ReadCompoundDocumentLeavingStream(std::span<const std::uint8_t> bytes,
+                                                           const std::string& name) {
+  DocumentReader reader(bytes, name);
+  DocumentWithStreamInFile read{reader.Read(), reader.StreamLeftInFile()};
+  if (read.stream.data() == nullptr)
+    if (const CompoundEntry* entry = read.document.FindRootStream(name)) read.stream = entry->data;
+  return read;
 }
 
 }  // namespace arvelle::xls

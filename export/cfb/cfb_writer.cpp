@@ -3,6 +3,7 @@
 // name order), each storage's siblings as a balanced red-black tree, then the sectors in
 // the order the header comment of compound_document.h gives.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -109,23 +110,38 @@ class DirectoryBuilder {
   std::vector<OutEntry> entries_;
 };
 
+// Writes the layout's own bytes (the header, and everything from the mini stream on) into
+// one buffer and lists the file's pieces: that buffer's two parts around the big streams,
+// each big stream where it is, and the zeros that pad it to a whole sector.
 class DocumentWriter {
  public:
   explicit DocumentWriter(const CompoundDocument& document)
       : entries_(DirectoryBuilder(document).Take()) {}
 
-  Bytes Write() {
+  Bytes Write(std::vector<std::span<const std::uint8_t>>& pieces) {
     Layout();
-    out_.assign(kHeaderSize + totalSectors_ * kSectorSize, 0);
+    tailStart_ = SectorOffset(bigSectors_);
+    own_.assign(kHeaderSize + totalSectors_ * kSectorSize - tailStart_ + kHeaderSize, 0);
     WriteHeader();
-    WriteStreams();
+    WriteSmallStreams();
     WriteMiniFat();
     WriteDirectory();
     WriteFatAndDifat();
-    return std::move(out_);
+    const std::span<const std::uint8_t> own(own_);
+    pieces.push_back(own.first(kHeaderSize));
+    for (const OutEntry& entry : entries_) {
+      if (entry.type != EntryType::kStream || entry.size < kMiniStreamCutoffValue) continue;
+      pieces.push_back(*entry.data);
+      const std::size_t padding = CeilDiv(entry.size, kSectorSize) * kSectorSize - entry.size;
+      if (padding > 0) pieces.push_back(std::span(kZeroSector).first(padding));
+    }
+    pieces.push_back(own.subspan(kHeaderSize));
+    return std::move(own_);
   }
 
  private:
+  static constexpr std::array<std::uint8_t, kSectorSize> kZeroSector{};
+
   // Gives every stream its first sector or mini sector, and counts the sectors of each part.
   void Layout() {
     std::size_t miniSectors = 0;
@@ -166,14 +182,19 @@ class DocumentWriter {
   std::size_t DifatStart() const { return FatStart() + fatSectors_; }
   static std::size_t SectorOffset(std::size_t sector) { return kHeaderSize + sector * kSectorSize; }
   static std::uint32_t Id(std::size_t sector) { return static_cast<std::uint32_t>(sector); }
-  void U16(std::size_t at, std::uint16_t v) { PatchU16(out_, at, v); }
-  void U32(std::size_t at, std::uint32_t v) { PatchU32(out_, at, v); }
+  // Where the byte at `at` of the file is held in own_: the header, then from the mini
+  // stream on.
+  std::size_t Own(std::size_t at) const {
+    return at < kHeaderSize ? at : at - tailStart_ + kHeaderSize;
+  }
+  void U16(std::size_t at, std::uint16_t v) { PatchU16(own_, Own(at), v); }
+  void U32(std::size_t at, std::uint32_t v) { PatchU32(own_, Own(at), v); }
   std::uint32_t FirstOrEnd(std::size_t start, std::size_t count) const {
     return count > 0 ? Id(start) : kEndOfChain;
   }
 
   void WriteHeader() {
-    std::memcpy(out_.data() + kSignature, kSignatureBytes, sizeof kSignatureBytes);
+    std::memcpy(own_.data() + kSignature, kSignatureBytes, sizeof kSignatureBytes);
     U16(kMinorVersion, kMinorVersionValue);
     U16(kMajorVersion, kVersion3);
     U16(kByteOrder, kLittleEndianMark);
@@ -190,17 +211,16 @@ class DocumentWriter {
       U32(kHeaderDifat + 4 * i, i < fatSectors_ ? Id(FatStart() + i) : kFreeSector);
   }
 
-  // The big streams in their sectors, then the small ones in the mini stream, each padded
-  // with zeros to a whole (mini) sector.
-  void WriteStreams() {
+  // The small streams in the mini stream, each padded with zeros to a whole mini sector.
+  void WriteSmallStreams() {
     const std::size_t miniStream = SectorOffset(bigSectors_);
     for (const OutEntry& entry : entries_) {
-      if (entry.type != EntryType::kStream || entry.size == 0) continue;
-      const std::size_t at = entry.size >= kMiniStreamCutoffValue
-                                 ? SectorOffset(entry.start)
-                                 : miniStream + entry.start * kMiniSectorSize;
+      if (entry.type != EntryType::kStream || entry.size == 0 ||
+          entry.size >= kMiniStreamCutoffValue)
+        continue;
       std::copy(entry.data->begin(), entry.data->end(),
-                out_.begin() + static_cast<std::ptrdiff_t>(at));
+                own_.begin() +
+                    static_cast<std::ptrdiff_t>(Own(miniStream + entry.start * kMiniSectorSize)));
     }
   }
 
@@ -227,13 +247,13 @@ class DocumentWriter {
       for (std::size_t i = 0; i < entry.name.size(); ++i)
         U16(at + kEntryName + 2 * i, entry.name[i]);
       U16(at + kEntryNameLength, static_cast<std::uint16_t>(2 * (entry.name.size() + 1)));
-      out_[at + kEntryType] = static_cast<std::uint8_t>(entry.type);
-      out_[at + kEntryColour] = static_cast<std::uint8_t>(entry.colour);
+      own_[Own(at + kEntryType)] = static_cast<std::uint8_t>(entry.type);
+      own_[Own(at + kEntryColour)] = static_cast<std::uint8_t>(entry.colour);
       U32(at + kEntryLeft, entry.left);
       U32(at + kEntryRight, entry.right);
       U32(at + kEntryChild, entry.child);
       std::copy(entry.classId.begin(), entry.classId.end(),
-                out_.begin() + static_cast<std::ptrdiff_t>(at + kEntryClassId));
+                own_.begin() + static_cast<std::ptrdiff_t>(Own(at + kEntryClassId)));
       if (entry.type == EntryType::kStorage) continue;  // no sectors, size zero
       U32(at + kEntryStart, entry.start);
       U32(at + kEntrySize, static_cast<std::uint32_t>(entry.size));
@@ -272,24 +292,48 @@ class DocumentWriter {
   std::vector<OutEntry> entries_;
   std::size_t bigSectors_ = 0, miniStreamSectors_ = 0, miniFatSectors_ = 0;
   std::size_t directorySectors_ = 0, fatSectors_ = 0, difatSectors_ = 0, totalSectors_ = 0;
-  Bytes out_;
+  std::size_t tailStart_ =
+      0;  // the file offset of the mini stream, the first byte after the big streams
+  Bytes own_;
 };
+
+Bytes JoinedPieces(std::span<const std::span<const std::uint8_t>> pieces) {
+  std::size_t size = 0;
+  for (std::span<const std::uint8_t> piece : pieces) size += piece.size();
+  Bytes bytes;
+  bytes.reserve(size);
+  for (std::span<const std::uint8_t> piece : pieces)
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  return bytes;
+}
 
 }  // namespace
 
+CompoundFileImage::CompoundFileImage(CompoundDocument document) : document_(std::move(document)) {
+  layout_ = DocumentWriter(document_).Write(pieces_);
+}
+
+Bytes CompoundFileImage::Joined() const { return JoinedPieces(pieces_); }
+
 Bytes WriteCompoundDocument(const CompoundDocument& document) {
-  return DocumentWriter(document).Write();
+  std::vector<std::span<const std::uint8_t>> pieces;
+  const Bytes layout = DocumentWriter(document).Write(pieces);
+  return JoinedPieces(pieces);
+}
+
+CompoundDocument DocumentOfStreams(std::vector<CompoundStream> streams) {
+  CompoundDocument document;
+  for (CompoundStream& stream : streams) {
+    CompoundEntry entry;
+    entry.name = std::move(stream.name);
+    entry.data = std::move(stream.data);
+    document.children.push_back(std::move(entry));
+  }
+  return document;
 }
 
 Bytes BuildCompoundDocument(const std::vector<CompoundStream>& streams) {
-  CompoundDocument document;
-  for (const CompoundStream& stream : streams) {
-    CompoundEntry entry;
-    entry.name = stream.name;
-    entry.data = stream.data;
-    document.children.push_back(std::move(entry));
-  }
-  return WriteCompoundDocument(document);
+  return WriteCompoundDocument(DocumentOfStreams(streams));
 }
 
 }  // namespace arvelle::xls

@@ -54,14 +54,55 @@ bool HasCompoundSignature(std::span<const std::uint8_t> bytes);
 // with the same name.
 CompoundDocument ReadCompoundDocument(std::span<const std::uint8_t> bytes);
 
+// A document read with one stream's data possibly left in the file's bytes.
+struct DocumentWithStreamInFile {
+  CompoundDocument document;
+  // The stream's data: a view of the file's bytes when the stream lies there in one piece, as
+  // writers lay out a stream they write whole (its entry then holds no data); otherwise a
+  // view of its entry's data. Empty when there is no such stream.
+  std::span<const std::uint8_t> stream;
+};
+
+// ReadCompoundDocument, with the data of the stream `name` below the root (ASCII letter case
+// ignored) left in `bytes` where it lies there in one piece: a workbook of megabytes is read
+// without a copy of its largest part. `bytes` must outlive the use of `stream`.
+DocumentWithStreamInFile ReadCompoundDocumentLeavingStream(std::span<const std::uint8_t> bytes,
+                                                           const std::string& name);
+
 // The bytes of `document` as a version 3 compound document. The sectors come in this order:
 // the streams of 4096 bytes and more (in directory order), the mini stream, the mini FAT,
 // the directory, the FAT, the DIFAT. Throws arvelle::Exception for a name that cannot be
 // stored, two children of one storage with the same name, or a stream of 2 GiB or more.
 Bytes WriteCompoundDocument(const CompoundDocument& document);
 
-// WriteCompoundDocument of a document whose root holds `streams` and nothing else, with the
-// root's class id zero.
+// A document whose root holds `streams` and nothing else, with the root's class id zero.
+CompoundDocument DocumentOfStreams(std::vector<CompoundStream> streams);
+
+// WriteCompoundDocument(DocumentOfStreams(streams)).
 Bytes BuildCompoundDocument(const std::vector<CompoundStream>& streams);
+
+// A document laid out as WriteCompoundDocument lays it out, its bytes held as pieces in file
+// order: the header, each stream of 4096 bytes and more where the document holds it with the
+// zeros that pad it to a whole sector, and the rest. Written out piece by piece, a workbook
+// of megabytes is not copied into one buffer first. The image owns the document its pieces
+// view; it moves, but is not copied.
+class CompoundFileImage {
+ public:
+  // Throws as WriteCompoundDocument does.
+  explicit CompoundFileImage(CompoundDocument document);
+  CompoundFileImage(CompoundFileImage&&) = default;
+  CompoundFileImage& operator=(CompoundFileImage&&) = default;
+  CompoundFileImage(const CompoundFileImage&) = delete;
+  CompoundFileImage& operator=(const CompoundFileImage&) = delete;
+
+  std::span<const std::span<const std::uint8_t>> Pieces() const { return pieces_; }
+  // The pieces as one buffer: WriteCompoundDocument's bytes.
+  Bytes Joined() const;
+
+ private:
+  CompoundDocument document_;
+  Bytes layout_;  // the header, then everything after the big streams
+  std::vector<std::span<const std::uint8_t>> pieces_;
+};
 
 }  // namespace arvelle::xls

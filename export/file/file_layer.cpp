@@ -38,17 +38,29 @@ bool SameFile(const FileInfo& a, const FileInfo& b) {
   return a.device == b.device && a.fileNumber == b.fileNumber;
 }
 
-// Writes all of `bytes`; a write that takes nothing counts as a full disk. Throws "Cannot
-// write to file" for `path`.
+// Writes all of `pieces`, one after another; a write that takes nothing counts as a full
+// disk. Throws "Cannot write to file" for `path`.
+void WriteAll(SystemCalls& calls, int fd, FilePieces pieces, const std::string& path) {
+  for (std::span<const std::uint8_t> bytes : pieces) {
+    while (!bytes.empty()) {
+      const long written = calls.Write(fd, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) ThrowCannotWrite(path, errno);
+      if (written == 0) ThrowCannotWrite(path, ENOSPC);
+      bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+  }
+}
+
 void WriteAll(SystemCalls& calls, int fd, std::span<const std::uint8_t> bytes,
               const std::string& path) {
-  while (!bytes.empty()) {
-    const long written = calls.Write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) ThrowCannotWrite(path, errno);
-    if (written == 0) ThrowCannotWrite(path, ENOSPC);
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
+  WriteAll(calls, fd, FilePieces(&bytes, 1), path);
+}
+
+std::uint64_t SizeOf(FilePieces pieces) {
+  std::uint64_t size = 0;
+  for (std::span<const std::uint8_t> piece : pieces) size += piece.size();
+  return size;
 }
 
 // Reads `fd` from where it stands to its end, `size` bytes expected. Throws "Cannot open
@@ -296,13 +308,15 @@ void HeldFile::PutBackInterruptedUpdate() {
   if (!calls_.InfoOf(fd_, info_)) ThrowCannotOpen(path_, errno);
 }
 
-void HeldFile::Replace(std::span<const std::uint8_t> bytes) {
+void HeldFile::Replace(std::span<const std::uint8_t> bytes) { Replace(FilePieces(&bytes, 1)); }
+
+void HeldFile::Replace(FilePieces pieces) {
   CheckReplaceable(calls_, path_, target_, info_, folder_);
   RemoveAbandonedTemporaryFiles(folder_, calls_);
   if (info_.links > 1)
-    UpdateInPlace(bytes);
+    UpdateInPlace(pieces);
   else
-    ReplaceByRename(bytes);
+    ReplaceByRename(pieces);
   // The lock goes with the descriptor, once the new file is in place for the next save.
   if (fd_ >= 0) calls_.Close(fd_);
   fd_ = -1;
@@ -317,13 +331,13 @@ int HeldFile::CreateTemporary(std::string& temporaryPath) {
   return fd;
 }
 
-void HeldFile::ReplaceByRename(std::span<const std::uint8_t> bytes) {
+void HeldFile::ReplaceByRename(FilePieces pieces) {
   std::string temporaryPath;
   const int fd = CreateTemporary(temporaryPath);
   UnfinishedFile temporary(calls_, temporaryPath);
   Descriptor out(calls_, fd);
   if (calls_.CopyMetadata(fd_, fd) != 0) ThrowCannotWrite(path_, errno);
-  WriteAll(calls_, fd, bytes, path_);
+  WriteAll(calls_, fd, pieces, path_);
   if (calls_.Sync(fd) != 0) ThrowCannotWrite(path_, errno);
   if (!out.Close()) ThrowCannotWrite(path_, errno);
   CheckStillTheFileRead();
@@ -343,7 +357,7 @@ void HeldFile::ReplaceByRename(std::span<const std::uint8_t> bytes) {
 // Every name of the file must show the new content, so the file itself is written over.
 // First a complete copy of the old content is flushed beside it under a name the next save
 // looks for; it is removed once the new content is on the disk.
-void HeldFile::UpdateInPlace(std::span<const std::uint8_t> bytes) {
+void HeldFile::UpdateInPlace(FilePieces pieces) {
   const Bytes old = Read();
   const std::string copyPath = CopyPathOf(folder_, info_);
   {
@@ -373,8 +387,8 @@ void HeldFile::UpdateInPlace(std::span<const std::uint8_t> bytes) {
   FileInfo info;
   if (!calls_.InfoOf(fd, info) || !SameFile(info, info_)) ThrowInUse(path_);
   try {
-    WriteAll(calls_, fd, bytes, path_);
-    if (calls_.Truncate(fd, bytes.size()) != 0 || calls_.Sync(fd) != 0)
+    WriteAll(calls_, fd, pieces, path_);
+    if (calls_.Truncate(fd, SizeOf(pieces)) != 0 || calls_.Sync(fd) != 0)
       ThrowCannotWrite(path_, errno);
     if (!out.Close()) ThrowCannotWrite(path_, errno);
   } catch (...) {
@@ -397,6 +411,10 @@ Bytes ReadExistingFile(const std::string& path, SystemCalls& calls) {
 
 void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes,
                   SystemCalls& calls) {
+  WriteNewFile(path, FilePieces(&bytes, 1), calls);
+}
+
+void WriteNewFile(const std::string& path, FilePieces pieces, SystemCalls& calls) {
   if (path.empty()) ThrowCannotCreate(path, ENOENT);
   const std::filesystem::path full = FullPath(path);
   if (!full.has_filename()) ThrowCannotCreate(path, EISDIR);
@@ -407,7 +425,7 @@ void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes,
   if (fd < 0) ThrowCannotCreate(path, errno);
   UnfinishedFile unfinished(calls, temporaryPath);
   Descriptor out(calls, fd);
-  WriteAll(calls, fd, bytes, path);
+  WriteAll(calls, fd, pieces, path);
   if (calls.Sync(fd) != 0) ThrowCannotWrite(path, errno);
   if (!out.Close()) ThrowCannotWrite(path, errno);
   // A file that appeared at the path meanwhile is never overwritten.

@@ -16,6 +16,9 @@
 
 namespace arvelle::xls {
 
+// The bytes of a file as pieces written one after another (see CompoundFileImage).
+using FilePieces = std::span<const std::span<const std::uint8_t>>;
+
 // How long a save waits for another save of the same workbook to finish.
 inline constexpr std::chrono::milliseconds kLockWait{2000};
 
@@ -58,14 +61,16 @@ class HeldFile {
   //   replaced it since it was opened (both files are then left as they are);
   // - "Cannot write to file "%s". %s" when writing or flushing the new content fails.
   void Replace(std::span<const std::uint8_t> bytes);
+  // The same with the new content given as pieces.
+  void Replace(FilePieces pieces);
 
  private:
   void Open(std::chrono::milliseconds wait);
   void PutBackInterruptedUpdate();
   void CheckStillTheFileRead();
   int CreateTemporary(std::string& temporaryPath);
-  void ReplaceByRename(std::span<const std::uint8_t> bytes);
-  void UpdateInPlace(std::span<const std::uint8_t> bytes);
+  void ReplaceByRename(FilePieces pieces);
+  void UpdateInPlace(FilePieces pieces);
 
   file::SystemCalls& calls_;
   std::string path_, target_, folder_;
@@ -87,6 +92,9 @@ Bytes ReadExistingFile(const std::string& path, file::SystemCalls& calls = file:
 //   at `path` (one that another program made after the caller found none there);
 // - "Cannot write to file "%s". %s" when writing or flushing fails; nothing is left.
 void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                  file::SystemCalls& calls = file::HostSystemCalls());
+// The same with the file's bytes given as pieces.
+void WriteNewFile(const std::string& path, FilePieces pieces,
                   file::SystemCalls& calls = file::HostSystemCalls());
 
 // HeldFile(path).Replace(bytes).

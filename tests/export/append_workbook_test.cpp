@@ -412,6 +412,43 @@ TEST(AppendRequest, NamesTheSheetOrRefusesWhatItCannotDo) {
   EXPECT_EQ(messageOf(request), "No table to add to the workbook");
 }
 
+// A chart nested in a worksheet is a substream of its own: its window records are the
+// chart's, and the selection of the sheets leaves them as they are.
+TEST(SelectSheet, LeavesTheWindowOfAChartInASheetAlone) {
+  // A BOF of a chart, a WINDOW2 marked selected and shown, an EOF.
+  xls::Bytes chart;
+  xls::ByteWriter w(chart);
+  w.U16(xls::biff::kBof);
+  w.U16(16);
+  w.U16(0x0600);
+  w.U16(0x0020);
+  w.Zeros(12);
+  w.U16(xls::biff::kWindow2);
+  w.U16(18);
+  w.U16(0x06B6);
+  w.Zeros(16);
+  w.U16(xls::biff::kEof);
+  w.U16(0);
+  // Before the sheet's own EOF, the last record of the stream.
+  const xls::Bytes file = OwnWorkbookWith(
+      [&](xls::Bytes& stream) { stream.insert(stream.end() - 4, chart.begin(), chart.end()); });
+  const SampleTable table = SampleNamed("bolts_4");
+  const xls::Workbook workbook = xls::WorkbookOfTable(table.grid, table.look, ".");
+  xls::AppendRequest request;
+  request.table = &workbook;
+  request.selectSheet = 2;
+  const xls::Bytes stream = WorkbookStreamOf(xls::AppendTableToWorkbook(file, request));
+  std::vector<std::uint16_t> windowFlags;
+  for (const Record& record : Records(stream))
+    if (record.id == xls::biff::kWindow2) windowFlags.push_back(record.U16(0));
+  // The first sheet's, the chart's, the added sheet's.
+  ASSERT_EQ(windowFlags.size(), 3u);
+  const std::uint16_t shown = xls::biff::kWindow2Selected | xls::biff::kWindow2Active;
+  EXPECT_EQ(windowFlags[0] & shown, 0);
+  EXPECT_EQ(windowFlags[1], 0x06B6);
+  EXPECT_EQ(windowFlags[2] & shown, shown);
+}
+
 TEST(DamagedWorkbook, StaysAsItWasOnDisk) {
   TempFolder folder;
   const std::string path = folder.File("damaged.xls");

@@ -87,6 +87,7 @@ void ExpectRoundTrip(const CompoundDocument& document) {
   EXPECT_EQ(read.rootClassId, document.rootClassId);
   ExpectSameEntries(read.children, InNameOrder(document.children));
   EXPECT_EQ(WriteCompoundDocument(read), bytes) << "written again, the bytes change";
+  EXPECT_EQ(CompoundFileImage(document).Joined(), bytes) << "the pieces differ from the bytes";
 }
 
 TEST(CompoundRoundTrip, StreamsOnEitherSideOfTheMiniStreamCutoff) {
@@ -280,6 +281,59 @@ TEST(CompoundReader, ReadsVersion4Documents) {
   EXPECT_EQ(ReadCompoundDocument(cut).children.at(0).data.size(), 5000u);
   cut.pop_back();
   EXPECT_THROW(ReadCompoundDocument(cut), Exception);
+}
+
+// A stream that lies in one piece of the file is read where it lies; one stored in pieces,
+// or in the mini stream, is copied. Either way it reads the same, as does the rest.
+TEST(CompoundReader, LeavesAStreamInOnePieceWhereItLies) {
+  const Bytes inOrder = BuildCompoundDocument(
+      {{"Workbook", Pattern(5000, 1)}, {"Small", Pattern(100, 2)}, {"Other", Pattern(3000, 3)}});
+  const struct {
+    const char* what;
+    Bytes file;
+    std::string name;
+    bool inFile;
+  } cases[] = {{"in one piece", inOrder, "WORKBOOK", true},
+               {"back to front", test::WithWorkbookBackToFront(inOrder), "Workbook", false},
+               {"in the mini stream", inOrder, "Small", false},
+               {"absent", inOrder, "Book", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DocumentWithStreamInFile read = ReadCompoundDocumentLeavingStream(c.file, c.name);
+    const Bytes expected = c.name == "Small"  ? Pattern(100, 2)
+                           : c.name == "Book" ? Bytes()
+                                              : Pattern(5000, 1);
+    EXPECT_EQ(Bytes(read.stream.begin(), read.stream.end()), expected);
+    const std::uint8_t* at = read.stream.data();
+    EXPECT_EQ(at >= c.file.data() && at < c.file.data() + c.file.size(), c.inFile);
+    const CompoundDocument copied = ReadCompoundDocument(c.file);
+    ASSERT_EQ(read.document.children.size(), copied.children.size());
+    for (std::size_t i = 0; i < copied.children.size(); ++i) {
+      const bool left = c.inFile && copied.children[i].name == "Workbook";
+      EXPECT_EQ(read.document.children[i].data, left ? Bytes() : copied.children[i].data)
+          << copied.children[i].name;
+    }
+  }
+}
+
+// The save reads a Workbook stream in one piece where it lies and one in pieces from a copy:
+// the file with the sheet added is the same.
+TEST(CompoundReader, AWorkbookInPiecesTakesTheSheetAsOneInOnePiece) {
+  // A Workbook stream past the mini stream's 4096 bytes.
+  StringGrid grid(7, 300);
+  for (int row = 1; row < 300; ++row) grid.SetCellEx(1, row, std::to_string(row * 3));
+  const Bytes inOrder = XlsFileOfWorkbook(WorkbookOfTable(grid, MainWindowGridLook(), "."));
+  const Bytes backToFront = test::WithWorkbookBackToFront(inOrder);
+  ASSERT_NE(backToFront, inOrder);
+  AppendRequest request;
+  request.fileName = "/books/book.xls";
+  request.table = &TableWorkbook();
+  const Bytes added = AppendTableToWorkbook(inOrder, request);
+  EXPECT_EQ(AppendTableToWorkbook(backToFront, request), added);
+  // As the save hands the file over, to be let go as soon as it is no longer read.
+  EXPECT_EQ(AppendTableToWorkbook(Bytes(backToFront), request), added);
+  EXPECT_EQ(AppendTableToWorkbook(Bytes(inOrder), request), added);
+  EXPECT_EQ(AppendTableToWorkbookImage(Bytes(inOrder), request).Joined(), added);
 }
 
 // 33,000 entries chained as siblings: deeper than any red-black tree over them can be. It

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 
 #include "cfb/compound_document.h"
 
@@ -139,6 +140,33 @@ Bytes Version4Document(std::size_t workbookSize) {
   const Bytes workbook = Pattern(workbookSize);
   std::copy(workbook.begin(), workbook.end(),
             doc.begin() + static_cast<std::ptrdiff_t>(sectorAt(2)));
+  return doc;
+}
+
+Bytes WithWorkbookBackToFront(Bytes doc) {
+  const std::u16string name = u"Workbook";
+  std::size_t entry = 0;
+  for (std::uint32_t id = 1; id < 4 && entry == 0; ++id) {
+    const std::size_t at = EntryAt(doc, id);
+    bool same = xls::ReadU16(doc, at + 0x40) == 2 * (name.size() + 1);
+    for (std::size_t i = 0; same && i < name.size(); ++i)
+      same = xls::ReadU16(doc, at + 2 * i) == name[i];
+    if (same) entry = at;
+  }
+  const std::uint32_t size = U32At(doc, entry + 0x78);
+  const std::uint32_t sectors = (size + kSector - 1) / kSector;
+  if (entry == 0 || size < 4096 || U32At(doc, entry + 0x74) != 0 || sectors > 128)
+    throw std::logic_error("no Workbook stream laid out from sector 0 in the first FAT sector");
+  const Bytes inOrder(doc.begin() + static_cast<std::ptrdiff_t>(SectorAt(0)),
+                      doc.begin() + static_cast<std::ptrdiff_t>(SectorAt(sectors)));
+  for (std::uint32_t k = 0; k < sectors; ++k) {
+    const std::uint32_t stored = sectors - 1 - k;
+    std::copy_n(inOrder.begin() + static_cast<std::ptrdiff_t>(kSector * k), kSector,
+                doc.begin() + static_cast<std::ptrdiff_t>(SectorAt(stored)));
+    // Sector k is followed by sector k + 1, stored just before it.
+    SetFat(doc, stored, k + 1 < sectors ? stored - 1 : kEnd);
+  }
+  xls::PatchU32(doc, entry + 0x74, sectors - 1);
   return doc;
 }
 

@@ -23,6 +23,11 @@ xls::Bytes ChainedSiblingDirectory(std::size_t streams);
 // `workbookSize` bytes (4096 or more) of the pattern byte i = i * 7 + 3.
 xls::Bytes Version4Document(std::size_t workbookSize);
 
+// `doc`, a document of our writer whose only stream of 4096 bytes and more is "Workbook"
+// (sectors 0 to n-1, n at most 128), with that stream's sectors stored back to front: its
+// chain runs from the last sector to the first. Sound, but not in one piece.
+xls::Bytes WithWorkbookBackToFront(xls::Bytes doc);
+
 // Every kind of damage the reader must refuse, each in a small document: loops in the FAT,
 // the DIFAT, the mini FAT and the sibling trees, ids and chains out of range, sizes that the
 // chains cannot hold, a damaged header, and a 6,144-byte document whose directory sector is

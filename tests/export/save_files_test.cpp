@@ -79,6 +79,46 @@ TEST(NewFile, AFileThatAppearedMeanwhileIsLeftAlone) {
   EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"new.xls"});
 }
 
+// The content as the export hands it over: pieces, some empty, one after another.
+struct Pieces {
+  xls::Bytes first = xls::Bytes(250, 1), second = xls::Bytes(1, 2), third = xls::Bytes(99, 3);
+  std::vector<std::span<const std::uint8_t>> spans{first, {}, second, third};
+  xls::Bytes Joined() const {
+    xls::Bytes joined = first;
+    joined.insert(joined.end(), second.begin(), second.end());
+    joined.insert(joined.end(), third.begin(), third.end());
+    return joined;
+  }
+};
+
+// Written by writes that take at most 100 bytes each.
+TEST(NewFile, GetsItsPiecesOneAfterAnother) {
+  TempFolder folder;
+  const std::string path = folder.File("new.xls");
+  WatchesTheName calls(path);
+  const Pieces pieces;
+  xls::WriteNewFile(path, pieces.spans, calls);
+  EXPECT_EQ(FileBytes(path), pieces.Joined());
+}
+
+// Replaced by a new file, or written over in place for a file with a second name; either
+// way shorter than the old content, which leaves nothing behind it.
+TEST(ReplacedWorkbook, TakesItsNewContentInPieces) {
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "written over in place" : "replaced");
+    TempFolder folder;
+    const std::string path = folder.File("book.xls");
+    WriteBytes(path, xls::Bytes(1000, 0x55));
+    if (linked) std::filesystem::create_hard_link(path, folder.File("other.xls"));
+    const Pieces pieces;
+    xls::HeldFile(path).Replace(pieces.spans);
+    EXPECT_EQ(FileBytes(path), pieces.Joined());
+    if (linked) {
+      EXPECT_EQ(FileBytes(folder.File("other.xls")), pieces.Joined());
+    }
+  }
+}
+
 TEST(NewFile, KeepsThePermissionsOfTheUsersMask) {
   TempFolder folder;
   const std::string path = folder.File("new.xls");
