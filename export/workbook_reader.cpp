@@ -34,17 +34,19 @@ class Failure {
 // substream's EOF with zero bytes, up to 4096 bytes or more and in no multiple of a record
 // header; such padding is left out, with the stream view ending at that EOF. Other bytes that
 // do not make up a whole record are damage.
-// `boundaries` gets the indexes of the BOF and EOF records.
+bool IsLandmark(std::uint16_t id) {
+  return id == kBof || id == kEof || id == kIndex || id == kWindow2;
+}
+
+// `landmarks` gets the indexes of the records that IsLandmark.
 StreamRecords SplitRecords(std::span<const std::uint8_t>& stream,
-                           std::vector<std::size_t>& boundaries, const Failure& fail) {
+                           std::vector<std::size_t>& landmarks, const Failure& fail) {
   if (stream.size() > std::numeric_limits<std::uint32_t>::max())
     fail("is larger than a workbook stream can be");
   std::vector<std::uint32_t> positions;
-  std::vector<std::uint16_t> ids;
   // The smallest cell records take 14 bytes; room for that many spares the copying of a
   // growing table of millions of records.
   positions.reserve(stream.size() / 14 + 16);
-  ids.reserve(positions.capacity());
   std::size_t at = 0;
   std::size_t lastKept = stream.size();  // the last record that is no zero padding
   std::size_t kept = 0;
@@ -52,9 +54,8 @@ StreamRecords SplitRecords(std::span<const std::uint8_t>& stream,
     const std::uint16_t id = ReadU16(stream, at);
     const std::size_t size = ReadU16(stream, at + 2);
     if (stream.size() - at - kRecordHeaderSize < size) break;
-    if (id == kBof || id == kEof) boundaries.push_back(positions.size());
+    if (IsLandmark(id)) landmarks.push_back(positions.size());
     positions.push_back(static_cast<std::uint32_t>(at));
-    ids.push_back(id);
     // Zero bytes read as empty records of id 0; the padding starts after the last other one.
     if (id != 0 || size != 0) {
       lastKept = at;
@@ -64,34 +65,32 @@ StreamRecords SplitRecords(std::span<const std::uint8_t>& stream,
   }
   const bool zeroTail = std::all_of(stream.begin() + static_cast<std::ptrdiff_t>(at), stream.end(),
                                     [](std::uint8_t b) { return b == 0; });
-  if (kept > 0 && ids[kept - 1] == kEof && zeroTail) {
+  if (kept > 0 && ReadU16(stream, lastKept) == kEof && zeroTail) {
     positions.resize(kept);
-    ids.resize(kept);
     stream = stream.first(lastKept + kRecordHeaderSize + ReadU16(stream, lastKept + 2));
   } else if (at != stream.size()) {
     fail("is damaged: its record stream ends inside a record");
   }
-  return StreamRecords(stream, std::move(positions), std::move(ids));
+  return StreamRecords(stream, std::move(positions));
 }
 
-// The top-level substreams, from the BOF and EOF records at `boundaries`: each BOF opens
-// one, each EOF closes the innermost. Records between top-level substreams (padding some
-// writers leave) belong to none.
+// The top-level substreams, from the BOF and EOF records among the `landmarks`: each BOF
+// opens one, each EOF closes the innermost. Records between top-level substreams (padding
+// some writers leave) belong to none.
 std::vector<Substream> TopLevelSubstreams(const StreamRecords& records,
-                                          const std::vector<std::size_t>& boundaries,
+                                          const std::vector<std::size_t>& landmarks,
                                           const Failure& fail) {
   std::vector<Substream> found;
   int depth = 0;
-  for (std::size_t i : boundaries) {
-    if (records.Id(i) == kBof) {
+  for (std::size_t i : landmarks) {
+    const std::uint16_t id = records.Id(i);
+    if (id == kBof) {
       const BiffRecord record = records[i];
       if (record.data.size() < 4) fail("is damaged: a BOF record is too short");
-      if (depth == 0) found.push_back({i, i, ReadU16(record.data, kBofType), {}});
-      if (depth == 1) found.back().nested.emplace_back(i, i);
+      if (depth == 0) found.push_back({i, i, ReadU16(record.data, kBofType)});
       if (++depth > kMaxNesting) fail("is damaged: its substreams nest too deep");
-    } else if (depth > 0) {
+    } else if (id == kEof && depth > 0) {
       if (--depth == 0) found.back().last = i;
-      if (depth == 1) found.back().nested.back().second = i;
     }
   }
   if (depth != 0) fail("is damaged: a part of its record stream has no end record (EOF)");
@@ -116,7 +115,12 @@ std::u16string SheetName(std::span<const std::uint8_t> boundSheet, const Failure
 
 BiffRecord StreamRecords::operator[](std::size_t record) const {
   const std::size_t at = positions_[record];
-  return {ids_[record], at, stream_.subspan(at + kRecordHeaderSize, ReadU16(stream_, at + 2))};
+  return {ReadU16(stream_, at), at,
+          stream_.subspan(at + kRecordHeaderSize, ReadU16(stream_, at + 2))};
+}
+
+std::uint16_t StreamRecords::Id(std::size_t record) const {
+  return ReadU16(stream_, positions_[record]);
 }
 
 std::size_t WorkbookRecords::EndOfGroup(std::size_t record) const {
@@ -125,34 +129,39 @@ std::size_t WorkbookRecords::EndOfGroup(std::size_t record) const {
   return end;
 }
 
-namespace {
-
-// Adds the indexes of the records `id` among the records [from, to) to `found`.
-void CollectWithId(const StreamRecords& records, std::size_t from, std::size_t to, std::uint16_t id,
-                   std::vector<std::size_t>& found) {
-  const std::span<const std::uint16_t> ids = records.Ids();
-  for (auto at = ids.begin() + static_cast<std::ptrdiff_t>(from),
-            end = ids.begin() + static_cast<std::ptrdiff_t>(to);
-       (at = std::find(at, end, id)) != end; ++at)
-    found.push_back(static_cast<std::size_t>(at - ids.begin()));
-}
-
-}  // namespace
-
 std::vector<std::size_t> WorkbookRecords::WithId(const Substream& part, std::uint16_t id) const {
   std::vector<std::size_t> found;
-  CollectWithId(records, part.first, part.last + 1, id, found);
+  if (IsLandmark(id)) {
+    for (auto at = std::lower_bound(landmarks.begin(), landmarks.end(), part.first);
+         at != landmarks.end() && *at <= part.last; ++at)
+      if (records.Id(*at) == id) found.push_back(*at);
+    return found;
+  }
+  for (std::size_t i = part.first; i <= part.last; ++i)
+    if (records.Id(i) == id) found.push_back(i);
   return found;
 }
 
 std::vector<std::size_t> WorkbookRecords::OwnWithId(const Substream& part, std::uint16_t id) const {
   std::vector<std::size_t> found;
-  std::size_t from = part.first + 1;
-  for (const auto& [bof, eof] : part.nested) {
-    CollectWithId(records, from, bof, id, found);
-    from = eof + 1;
+  int depth = 0;
+  const auto visit = [&](std::size_t i) {
+    const std::uint16_t rid = records.Id(i);
+    if (rid == kBof)
+      ++depth;
+    else if (rid == kEof)
+      --depth;
+    else if (depth == 0 && rid == id)
+      found.push_back(i);
+  };
+  // The BOF and EOF records that bound nested substreams are landmarks themselves.
+  if (IsLandmark(id)) {
+    for (auto at = std::upper_bound(landmarks.begin(), landmarks.end(), part.first);
+         at != landmarks.end() && *at < part.last; ++at)
+      visit(*at);
+    return found;
   }
-  CollectWithId(records, from, part.last, id, found);
+  for (std::size_t i = part.first + 1; i < part.last; ++i) visit(i);
   return found;
 }
 
@@ -160,12 +169,11 @@ WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
                                     const std::string& fileName) {
   const Failure fail(fileName);
   WorkbookRecords book;
-  std::vector<std::size_t> boundaries;
-  book.records = SplitRecords(stream, boundaries, fail);
+  book.records = SplitRecords(stream, book.landmarks, fail);
   book.stream = stream;
   if (book.records.empty() || book.records.front().id != kBof)
     fail("is damaged: its record stream does not start with a BOF record");
-  std::vector<Substream> substreams = TopLevelSubstreams(book.records, boundaries, fail);
+  std::vector<Substream> substreams = TopLevelSubstreams(book.records, book.landmarks, fail);
   const BiffRecord bof = book.records.front();
   if (ReadU16(bof.data, kBofVersion) != kBiff8Version || ReadU16(bof.data, kBofType) != kBofGlobals)
     fail("is not an Excel 97-2003 (BIFF8) workbook");

@@ -17,32 +17,27 @@ struct BiffRecord {
   std::span<const std::uint8_t> data;  // views the stream
 };
 
-// The records of a stream, held as their positions and ids alone, 6 bytes against the 4 to
-// 8228 of a record: a workbook of hundreds of megabytes holds tens of millions of records.
-// The ids sit side by side so that a search for records of one id runs through a plain
-// array; the data is viewed in the stream when a record is asked for.
+// The records of a stream, held as their positions alone, 4 bytes against the 4 to 8228 of a
+// record: a workbook of hundreds of megabytes holds tens of millions of records. The id and
+// data are read from the stream when a record is asked for.
 class StreamRecords {
  public:
   StreamRecords() = default;
-  StreamRecords(std::span<const std::uint8_t> stream, std::vector<std::uint32_t> positions,
-                std::vector<std::uint16_t> ids)
-      : stream_(stream), positions_(std::move(positions)), ids_(std::move(ids)) {}
+  StreamRecords(std::span<const std::uint8_t> stream, std::vector<std::uint32_t> positions)
+      : stream_(stream), positions_(std::move(positions)) {}
 
   std::size_t size() const { return positions_.size(); }
   bool empty() const { return positions_.empty(); }
   BiffRecord operator[](std::size_t record) const;
   BiffRecord front() const { return (*this)[0]; }
   BiffRecord back() const { return (*this)[size() - 1]; }
-  std::uint16_t Id(std::size_t record) const { return ids_[record]; }
-  // The ids of all records, in stream order.
-  std::span<const std::uint16_t> Ids() const { return ids_; }
+  std::uint16_t Id(std::size_t record) const;
   // The positions of the records' headers, ascending.
   const std::vector<std::uint32_t>& Positions() const { return positions_; }
 
  private:
   std::span<const std::uint8_t> stream_;
   std::vector<std::uint32_t> positions_;
-  std::vector<std::uint16_t> ids_;
 };
 
 // A BOF ... EOF run of records, charts nested in a worksheet included.
@@ -50,8 +45,6 @@ struct Substream {
   std::size_t first = 0;   // index of the BOF record
   std::size_t last = 0;    // index of the matching EOF record
   std::uint16_t type = 0;  // the BOF's substream type
-  // The BOF and EOF indexes of the substreams nested directly in this one, in stream order.
-  std::vector<std::pair<std::size_t, std::size_t>> nested;
 };
 
 struct SheetEntry {
@@ -66,6 +59,10 @@ struct WorkbookRecords {
   Substream globals;
   std::vector<Substream> sheets;      // the substreams after the globals, in stream order
   std::vector<SheetEntry> sheetList;  // in the order of the BOUNDSHEET records
+  // The indexes of the records that bound the substreams (BOF, EOF) and of those each sheet
+  // is searched for (INDEX, WINDOW2), in stream order: a few per sheet, so that these
+  // searches skip the sheets' cell records, which are nearly all of a large workbook.
+  std::vector<std::size_t> landmarks;
 
   // The index just past `record` and the CONTINUE records that carry on its data.
   std::size_t EndOfGroup(std::size_t record) const;
