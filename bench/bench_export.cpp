@@ -83,16 +83,20 @@ void OfstreamSameBytes(benchmark::State& state, bool flushed) {
 void BM_OfstreamSameBytes(benchmark::State& state) { OfstreamSameBytes(state, false); }
 void BM_OfstreamSameBytesFlushed(benchmark::State& state) { OfstreamSameBytes(state, true); }
 
-// A workbook of some 3 MB: the table of 28000 bolts, saved once.
+// A workbook of some 3 MB: the table of 28000 bolts, saved once and removed at exit.
 const std::string& ThreeMegabyteWorkbook() {
-  static const std::string path = [] {
+  struct SavedOnce {
+    std::string path;
+    ~SavedOnce() { std::filesystem::remove(path); }
+  };
+  static const SavedOnce workbook = [] {
     const std::string file = BenchFile("three_megabytes");
     std::filesystem::remove(file);
     arvelle::XLSExport(TableWithBolts(28000), arvelle::MainWindowGridLook(), file, "", -1, 1,
                        arvelle::InsertInSheet::Clear);
-    return file;
+    return SavedOnce{file};
   }();
-  return path;
+  return workbook.path;
 }
 
 // "Save" of the 99-row table into the 3 MB workbook: read, a sheet added, the file replaced.
