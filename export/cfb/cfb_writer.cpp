@@ -292,8 +292,8 @@ class DocumentWriter {
   std::vector<OutEntry> entries_;
   std::size_t bigSectors_ = 0, miniStreamSectors_ = 0, miniFatSectors_ = 0;
   std::size_t directorySectors_ = 0, fatSectors_ = 0, difatSectors_ = 0, totalSectors_ = 0;
-  std::size_t tailStart_ =
-      0;  // the file offset of the mini stream, the first byte after the big streams
+  // The file offset of the mini stream, the first byte after the big streams.
+  std::size_t tailStart_ = 0;
   Bytes own_;
 };
 
