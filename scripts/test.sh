@@ -15,6 +15,12 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${ARVELLE_JOBS:-$(nproc)}
 shared=${ARVELLE_SHARED_DIR:-}
+if [ -n "$shared" ] && [ ! -d "$shared" ]; then
+  echo "ARVELLE_SHARED_DIR=$shared is no folder: the shared validators and fixtures are skipped."
+  shared=
+elif [ -z "$shared" ]; then
+  echo "ARVELLE_SHARED_DIR is not set: the shared validators and fixtures are skipped."
+fi
 
 bash scripts/setup-debian.sh
 
@@ -66,7 +72,11 @@ for target in cell_text_to_number:20 number_to_cell_text:20 workbook_append:60; 
   # Real workbooks from other programs seed the workbook reader.
   if [ "$name" = workbook_append ]; then
     cp tests/data/xls/*.xls "$scratch/"
-    if [ -n "$shared" ]; then cp "$shared"/fixtures/xls/*.xls "$scratch/"; fi
+    if [ -n "$shared" ] && [ -d "$shared/fixtures/xls" ]; then
+      cp "$shared"/fixtures/xls/*.xls "$scratch/"
+    else
+      echo "No shared fixtures: fuzz_workbook_append is seeded from the repository alone."
+    fi
   fi
   step "fuzz_$name for ${seconds}s"
   build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -print_final_stats=1 \
