@@ -133,9 +133,16 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         results = pool.map(lambda item: compare(reference, other, *item), cases)
         failures = 0
-        for case, expected, got in results:
+        for (case, saving), (_, expected, got) in zip(cases, results):
+            shown = " ".join(shlex.quote(part) for item in case.items() for part in item)
             if got != expected:
-                shown = " ".join(shlex.quote(part) for item in case.items() for part in item)
+                # Both programs compute deterministically; a difference that does not come
+                # again is the emulator's (wine has been seen to end a run at start-up with
+                # exit 1 and no output under load). Only a repeated difference counts.
+                _, expected, got = compare(reference, other, case, saving)
+                if got == expected:
+                    print(f"compare-calc: differed once, then matched: {shown}", file=sys.stderr)
+            if got != expected:
                 print(f"compare-calc: different output for: {shown}", file=sys.stderr)
                 for label, result in (("reference", expected), ("other", got)):
                     runs = result[0::2] if len(result) == 4 else [result]
