@@ -3,9 +3,11 @@
 // palette and the compound document's streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
+#include "core/calculation.h"
 #include "core/errors.h"
 #include "core/format_settings.h"
 #include "palette.h"
@@ -47,12 +49,19 @@ void ExpectStandardWorkbook(const WorkbookRead& book) {
   }
 }
 
+// A sample table, or for "bolts_<n>" beyond the samples the table of n bolts.
+SampleTable TableNamed(const std::string& name) {
+  for (const char* bolts : {"99", "100", "101"})
+    if (name == std::string("bolts_") + bolts) return CalculatedTable(name, bolts);
+  return SampleNamed(name);
+}
+
 class CalculatedTableFile : public ::testing::TestWithParam<std::string> {};
 
 // Every cell of A1:F(last) as the table holds it, in the block format, sized.
 TEST_P(CalculatedTableFile, ReadsBackAsTheTableHoldsIt) {
   TempFolder folder;
-  const SampleTable table = SampleNamed(GetParam());
+  const SampleTable table = TableNamed(GetParam());
   const std::string path = folder.File(table.name + ".xls");
   ExportSample(table, path);
   const WorkbookRead book = ReadWithXlrd(path);
@@ -96,6 +105,11 @@ TEST_P(CalculatedTableFile, ReadsBackAsTheTableHoldsIt) {
   if (table.name == "exponent") {
     EXPECT_GT(exponents, 0);
   }
+  if (table.name.rfind("bolts_", 0) == 0) {  // a row of six numbers for every bolt
+    const int bolts = std::stoi(table.name.substr(6));
+    EXPECT_EQ(rows, std::max(bolts, kTableRows - 1));
+    EXPECT_EQ(numbers, 6 * bolts);
+  }
   EXPECT_EQ(book.xfs.size(), exponents > 0 ? 2u : 1u);  // one shared format, two with exponents
 
   EXPECT_EQ(book.columnWidths,
@@ -112,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, CalculatedTableFile,
                          ::testing::Values("before_calculation", "bolts_4", "bolts_7",
                                            "decimal_comma", "exponent", "bolts_150",
                                            "bolts_65536"));
+// The grid's own rows end at 99 bolts: the last count they hold and the first two past it.
+INSTANTIATE_TEST_SUITE_P(TheTablesEdge, CalculatedTableFile,
+                         ::testing::Values("bolts_99", "bolts_100", "bolts_101"));
 
 TEST(WorkbookFile, BeforeAnyCalculationHoldsABlankFormattedBlock) {
   TempFolder folder;
