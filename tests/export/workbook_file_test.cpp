@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "core/calculation.h"
 #include "core/errors.h"
 #include "core/format_settings.h"
+#include "little_endian.h"
 #include "palette.h"
 #include "read_back.h"
 #include "sample_tables.h"
@@ -164,6 +166,34 @@ TEST(WorkbookFile, AnExponentTextGetsTheScientificFormat) {
   EXPECT_EQ(book.xfs.at(book.cells.at({0, 2}).xf).format, "'0.00E+00'");
   EXPECT_EQ(book.xfs.at(book.cells.at({0, 1}).xf).format, "'General'");
   EXPECT_EQ(book.cells.at({0, 0}).xf, book.cells.at({0, 2}).xf);
+}
+
+// Past 109 FAT sectors (about 7 MB) the header's list of them is full and DIFAT sectors list
+// the rest; the last of them ends its chain with ENDOFCHAIN. Checked by the field itself and
+// by our strict reading of the compound document, which includes olefile's strictest.
+TEST(WorkbookFile, ABigWorkbookEndsItsDifatChainWithEndOfChain) {
+  TempFolder folder;
+  StringGrid grid(7, 100);
+  for (int r = 1; r <= 50; ++r)  // 300 different texts of 30,000 characters: 9 MB
+    for (int c = 1; c <= 6; ++c)
+      grid.SetCellEx(c, r, std::string(30000, static_cast<char>('a' + (r + c) % 26)) +
+                               std::to_string(r * 10 + c));
+  const std::string path = folder.File("big.xls");
+  XLSExport(grid, MainWindowGridLook(), path, "", -1, 1, InsertInSheet::Clear);
+
+  std::ifstream in(path, std::ios::binary);
+  const xls::Bytes bytes(std::istreambuf_iterator<char>(in), {});
+  const auto u32 = [&](std::size_t at) { return xls::ReadU32(bytes, at); };
+  ASSERT_GT(u32(0x2C), 109u);  // FAT sectors
+  const std::uint32_t difatSectors = u32(0x48);
+  ASSERT_GE(difatSectors, 1u);
+  std::uint32_t sector = u32(0x44);
+  for (std::uint32_t i = 1; i < difatSectors; ++i) sector = u32(512 * (sector + 1) + 508);
+  EXPECT_EQ(u32(512 * (std::size_t{sector} + 1) + 508), 0xFFFFFFFEu);
+
+  const ScriptRun strict = test::Run(std::string("/usr/bin/python3 ") + ARVELLE_WORKBOOK_CHECKS +
+                               "/cfb_strict.py '" + path + "'");
+  EXPECT_EQ(strict.exitCode, 0) << strict.out;
 }
 
 // Texts the calculation never writes stay texts; another look reaches the file.
