@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
+#include "append_support.h"
 #include "cfb/compound_document.h"
 #include "core/errors.h"
 #include "core/string_grid.h"
-#include "append_support.h"
 #include "crafted_documents.h"
 #include "sheet_append.h"
 #include "table_export.h"

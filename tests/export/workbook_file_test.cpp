@@ -176,8 +176,9 @@ TEST(WorkbookFile, ABigWorkbookEndsItsDifatChainWithEndOfChain) {
   StringGrid grid(7, 100);
   for (int r = 1; r <= 50; ++r)  // 300 different texts of 30,000 characters: 9 MB
     for (int c = 1; c <= 6; ++c)
-      grid.SetCellEx(c, r, std::string(30000, static_cast<char>('a' + (r + c) % 26)) +
-                               std::to_string(r * 10 + c));
+      grid.SetCellEx(
+          c, r,
+          std::string(30000, static_cast<char>('a' + (r + c) % 26)) + std::to_string(r * 10 + c));
   const std::string path = folder.File("big.xls");
   XLSExport(grid, MainWindowGridLook(), path, "", -1, 1, InsertInSheet::Clear);
 
@@ -192,7 +193,7 @@ TEST(WorkbookFile, ABigWorkbookEndsItsDifatChainWithEndOfChain) {
   EXPECT_EQ(u32(512 * (std::size_t{sector} + 1) + 508), 0xFFFFFFFEu);
 
   const ScriptRun strict = test::Run(std::string("/usr/bin/python3 ") + ARVELLE_WORKBOOK_CHECKS +
-                               "/cfb_strict.py '" + path + "'");
+                                     "/cfb_strict.py '" + path + "'");
   EXPECT_EQ(strict.exitCode, 0) << strict.out;
 }
 
