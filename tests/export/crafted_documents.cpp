@@ -204,7 +204,8 @@ Bytes NestedStorageDirectory(std::size_t storages) {
   Bytes doc = ChainedSiblingDirectory(storages);
   for (std::size_t id = 1; id <= storages; ++id) {
     const std::size_t at = SectorAt(0) + 128 * id;
-    doc[at + 0x42] = 1;  // a storage
+    doc[at + 0x42] = 1;                // a storage
+    xls::PatchU32(doc, at + 0x74, 0);  // which has no start sector
     xls::PatchU32(doc, at + 0x48, kFree);
     xls::PatchU32(doc, at + 0x4C, id < storages ? static_cast<std::uint32_t>(id + 1) : kFree);
   }
