@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -325,6 +326,33 @@ TEST_F(CalculationTest, MoreThan99BoltsGetRowsThatAreSummed) {
   EXPECT_NEAR(std::stod(table.GetCellEx(6, 1)) + std::stod(table.GetCellEx(6, 61)),
               2 * -340.0 / 120, 0.011);
 }
+
+// The table's own rows hold the header and 99 bolts: 100 bolts is the first count that
+// needs one more row. Each count below fills exactly its rows, and the sums take every bolt.
+class BoltRowsAtTheTablesEdgeTest : public testing::TestWithParam<int> {};
+
+TEST_P(BoltRowsAtTheTablesEdgeTest, EveryBoltHasItsRowAndIsSummed) {
+  const int n = GetParam();
+  PitchCircleModel model;
+  model.FormCreate();
+  model.inputs.n_Edit = std::to_string(n);
+  ASSERT_EQ(test::FailureMessage([&] { model.BitBtn2Click(); }), "");
+  const StringGrid& table = model.AdvStringGrid1;
+  EXPECT_EQ(table.RowCount(), std::max(n + 1, kTableRows));
+  ASSERT_EQ(TableRows(table).size(), static_cast<std::size_t>(n) + 1);
+  double sumX2 = 0.0, sumY2 = 0.0;
+  for (int r = 1; r <= n; ++r) {
+    ASSERT_EQ(table.GetCellEx(0, r), std::to_string(r - 1));
+    for (int c = 1; c < table.ColCount(); ++c) ASSERT_FALSE(table.GetCellEx(c, r).empty()) << r;
+    sumX2 += std::stod(table.GetCellEx(4, r));
+    sumY2 += std::stod(table.GetCellEx(5, r));
+  }
+  EXPECT_NEAR(std::stod(model.AdvStringGrid2.GetCellEx(4, 0)), sumX2, 0.01);
+  EXPECT_NEAR(std::stod(model.AdvStringGrid2.GetCellEx(5, 0)), sumY2, 0.01);
+  EXPECT_EQ(model.Series1.Count(), n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, BoltRowsAtTheTablesEdgeTest, testing::Values(99, 100, 101));
 
 TEST_F(CalculationTest, ClearingAfterManyBoltsShrinksTheTable) {
   model.inputs.n_Edit = "300";

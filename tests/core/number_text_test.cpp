@@ -88,6 +88,10 @@ TEST(NumberToCellTextSeparator, NonAsciiSeparatorIsWrittenAsUtf8) {
   SeparatorGuard arabic(u'\u066B');
   EXPECT_EQ(NumberToCellText(2.5), "2\u066B5");
   EXPECT_DOUBLE_EQ(CellTextToNumber("2\u066B5").ToDouble(), 2.5);
+  // U+0660 ARABIC-INDIC DIGIT ZERO is D9 A0, U+066B is D9 AB: the same first byte. A
+  // separator matched by its first byte alone would read this as 2.5.
+  EXPECT_THROW(CellTextToNumber("2\u06605"), EConvertError);
+  EXPECT_THROW(CellTextToNumber("\u0660"), EConvertError);
 }
 
 TEST(NumberToCellTextSeparator, SeparatorAboveAsciiBelow256IsTwoBytesOfUtf8) {

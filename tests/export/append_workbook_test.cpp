@@ -474,5 +474,129 @@ TEST(SelectSheet, MakesThatSheetActiveAndOnlyItSelected) {
                                       "sheet\t2\tSheet2\t0\t0", "sheet\t3\tSheet3\t1\t1"}));
 }
 
+// The number of records `id` in the globals of the workbook at `path`.
+std::size_t GlobalsRecords(const std::string& path, std::uint16_t id) {
+  std::size_t count = 0;
+  for (const Record& r : Records(WorkbookStreamOf(FileBytes(path)))) {
+    if (r.id == kEof) break;
+    count += r.id == id;
+  }
+  return count;
+}
+
+// A font table holds 510 fonts at most. A workbook with 509 takes the table's new font and
+// then the table again, whose font it now holds; with 510 or 511 a new font is refused and
+// the file stays as it was. The sheets are read back by xlrd.
+TEST(FullFontTable, TakesANewFontUpTo510AndNoMore) {
+  TempFolder folder;
+  SampleTable bold = CalculatedTable("bold", "7");
+  bold.look.bold = true;  // a font our own workbook does not hold
+  SampleTable italic = bold;
+  italic.look.italic = true;
+  ExportSample(bold, folder.File("alone.xls"));
+  const std::vector<std::string> alone = LinesOfSheet(SheetLines(folder.File("alone.xls")), 0);
+
+  WriteBytes(folder.File("own.xls"), OwnWorkbookWith([](xls::Bytes&) {}));
+  const std::size_t own = GlobalsRecords(folder.File("own.xls"), kFont);
+  for (const std::size_t fonts : {509u, 510u, 511u}) {
+    SCOPED_TRACE(fonts);
+    const std::string path = folder.File(std::to_string(fonts) + ".xls");
+    const xls::Bytes file =
+        OwnWorkbookWith([&](xls::Bytes& s) { Duplicate(s, kFont, fonts - own); });
+    WriteBytes(path, file);
+    ASSERT_EQ(GlobalsRecords(path, kFont), fonts);
+    const std::string full =
+        "The workbook \"" + path + "\" already holds the most fonts a workbook can hold (510)";
+    if (fonts == 509) {
+      ASSERT_EQ(MessageOfSave(bold, path), "");
+      EXPECT_EQ(GlobalsRecords(path, kFont), 510u);
+      ASSERT_EQ(MessageOfSave(bold, path), "");
+      EXPECT_EQ(GlobalsRecords(path, kFont), 510u);
+      const std::vector<std::string> lines = SheetLines(path);
+      EXPECT_EQ(LinesOfSheet(lines, 1), alone);
+      EXPECT_EQ(LinesOfSheet(lines, 2), alone);
+      const xls::Bytes full510 = FileBytes(path);
+      EXPECT_EQ(MessageOfSave(italic, path), full);
+      EXPECT_EQ(FileBytes(path), full510);
+    } else {
+      EXPECT_EQ(MessageOfSave(bold, path), full);
+      EXPECT_EQ(FileBytes(path), file);
+    }
+  }
+}
+
+// A workbook without shared strings gets them right before the first record that must follow
+// them: here BOOKEXT, with THEME and COMPAT12 after it. Checked record by record, and by our
+// BIFF8 check, which knows that order; xlrd reads the texts.
+TEST(Texts, MakeTheirSharedStringsRightBeforeTheRecordsThatFollowThem) {
+  TempFolder folder;
+  xls::CompoundDocument document =
+      xls::ReadCompoundDocument(FileBytes(FixturePath("sheet1_sheet_sheet2.lo.xls")));
+  xls::Bytes& stream = document.FindRootStream("Workbook")->data;
+  // THEME (the default theme) and COMPAT12: each its id, its future-record header (its id
+  // again, flags and 8 reserved bytes) and a 4-byte value.
+  xls::Bytes followers;
+  xls::ByteWriter w(followers);
+  for (const auto& [id, value] : {std::pair{kTheme, 124226u}, std::pair{kCompat12, 0u}}) {
+    w.U16(id);
+    w.U16(16);
+    w.U16(id);
+    w.Zeros(10);
+    w.U32(value);
+  }
+  InsertAfterFirst(stream, kBookExt, followers);
+  const std::string path = folder.File("followers.xls");
+  WriteBytes(path, xls::WriteCompoundDocument(document));
+  ASSERT_EQ(GlobalsRecords(path, kSst), 0u);
+
+  const SampleTable texts = SampleNamed("texts_and_look");
+  ASSERT_EQ(MessageOfSave(texts, path), "");
+  std::vector<std::uint16_t> ids;  // of the globals, without their CONTINUE records
+  for (const Record& r : Records(WorkbookStreamOf(FileBytes(path)))) {
+    if (r.id != kContinue) ids.push_back(r.id);
+    if (r.id == kEof) break;
+  }
+  const auto sst = std::ranges::find(ids, kSst);
+  ASSERT_NE(sst, ids.end());
+  // MSODRAWINGGROUP stood right before BOOKEXT.
+  EXPECT_EQ(std::vector<std::uint16_t>(sst - 1, ids.end()),
+            (std::vector<std::uint16_t>{0x00EB, kSst, kExtSst, kBookExt, kTheme, kCompat12, kEof}));
+  const ScriptRun walk = test::Run(std::string("/usr/bin/python3 ") + ARVELLE_WORKBOOK_CHECKS +
+                                   "/biff_walk.py '" + path + "'");
+  EXPECT_EQ(walk.exitCode, 0) << walk.out;
+  ExportSample(texts, folder.File("alone.xls"));
+  EXPECT_EQ(LinesOfSheet(SheetLines(path), 3),
+            LinesOfSheet(SheetLines(folder.File("alone.xls")), 0));
+}
+
+// Tabs scrolled to the last sheet: after the save the first tab shown is at or before the
+// active sheet's, so that its tab is in view.
+TEST(SelectSheet, BringsTheActiveSheetsTabIntoView) {
+  xls::CompoundDocument document =
+      xls::ReadCompoundDocument(FileBytes(FixturePath("sheet1_sheet_sheet2.lo.xls")));
+  xls::Bytes& stream = document.FindRootStream("Workbook")->data;
+  for (const Record& r : Records(stream))
+    if (r.id == kWindow1) {
+      xls::PatchU16(stream, r.position + 4 + xls::biff::kWindow1ActiveTab, 2);
+      xls::PatchU16(stream, r.position + 4 + xls::biff::kWindow1FirstTab, 2);
+    }
+  const xls::Bytes scrolled = xls::WriteCompoundDocument(document);
+  const xls::Workbook workbook = BoldTable();
+  for (const int select : {1, 2, 4}) {
+    SCOPED_TRACE(select);
+    xls::AppendRequest request;
+    request.table = &workbook;
+    request.selectSheet = select;
+    int windows = 0;
+    for (const Record& r : Records(WorkbookStreamOf(xls::AppendTableToWorkbook(scrolled, request))))
+      if (r.id == kWindow1) {
+        ++windows;
+        EXPECT_EQ(r.U16(xls::biff::kWindow1ActiveTab), select - 1);
+        EXPECT_LE(r.U16(xls::biff::kWindow1FirstTab), select - 1);
+      }
+    EXPECT_EQ(windows, 1);
+  }
+}
+
 }  // namespace
 }  // namespace arvelle::test

@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <string>
 
+#include "append_support.h"
 #include "cfb/compound_document.h"
 #include "core/errors.h"
 #include "core/string_grid.h"
 #include "crafted_documents.h"
 #include "sheet_append.h"
 #include "table_export.h"
+#include "temp_folder.h"
 
 namespace arvelle::xls {
 namespace {
@@ -260,6 +263,16 @@ TEST(CompoundReader, RefusesEveryKindOfDamage) {
 // The damaged documents start from sound ones: the refusals above come from the damage.
 TEST(CompoundReader, ReadsTheSoundDocumentsTheDamageStartsFrom) {
   EXPECT_EQ(ReadCompoundDocument(test::ChainedSiblingDirectory(60)).children.size(), 60u);
+  // Storages eight deep, more than any real document has.
+  const CompoundDocument nested = ReadCompoundDocument(test::NestedStorageDirectory(8));
+  const std::vector<CompoundEntry>* level = &nested.children;
+  for (int depth = 1; depth <= 8; ++depth) {
+    ASSERT_EQ(level->size(), 1u) << depth;
+    EXPECT_EQ(level->front().name, "s" + std::to_string(depth));
+    EXPECT_TRUE(level->front().isStorage);
+    level = &level->front().children;
+  }
+  EXPECT_TRUE(level->empty());
   const Bytes own = XlsFileOfWorkbook(TableWorkbook());
   EXPECT_EQ(MessageOfAppend(own), "added a sheet");
 }
@@ -342,6 +355,42 @@ TEST(CompoundReader, RefusesADirectoryOf33000ChainedSiblings) {
   const Bytes file = test::ChainedSiblingDirectory(33000);
   EXPECT_GT(file.size(), 4000000u);
   EXPECT_EQ(MessageOfAppend(file), "The file \"/books/book.xls\" is invalid");
+}
+
+// 40,000 storages, each inside the one before: refused as any damage is, without running
+// out of stack, and the file saved to stays as it was.
+TEST(CompoundReader, RefusesStoragesNestedFortyThousandDeep) {
+  const Bytes file = test::NestedStorageDirectory(40000);
+  EXPECT_THROW(ReadCompoundDocument(file), Exception);
+  EXPECT_EQ(MessageOfAppend(file), "The file \"/books/book.xls\" is invalid");
+  test::TempFolder folder;
+  const std::string path = folder.File("nested.xls");
+  test::WriteBytes(path, file);
+  EXPECT_EQ(test::MessageOfSave(test::CalculatedTable("bolts_4", "4"), path),
+            "The file \"" + path + "\" is invalid");
+  EXPECT_EQ(test::FileBytes(path), file);
+  EXPECT_EQ(test::FilesIn(folder.Path()), std::set<std::string>{"nested.xls"});
+}
+
+// Version 3 readers take the low half of a stream's size only: old writers left garbage in
+// the high half, of the streams and of the root (the mini stream's size).
+TEST(CompoundReader, Version3IgnoresTheHighHalfOfEverySize) {
+  const Bytes sound = XlsFileOfWorkbook(TableWorkbook());
+  Bytes garbage = sound;
+  int patched = 0;
+  const std::size_t first = 512 * (std::size_t{ReadU32(sound, 0x30)} + 1);
+  const std::size_t end = 512 * (std::size_t{ReadU32(sound, 0x4C)} + 1);
+  for (std::size_t at = first; at < end; at += 128) {
+    const std::uint8_t type = sound[at + 0x42];
+    if (type != 2 && type != 5) continue;  // a stream or the root
+    PatchU32(garbage, at + 0x7C, 0xA5000001u + static_cast<std::uint32_t>(at));
+    ++patched;
+  }
+  ASSERT_EQ(ReadU16(sound, 0x1A), 3u);
+  ASSERT_EQ(patched, 4);  // the root, the Workbook and the two summaries
+  const CompoundDocument read = ReadCompoundDocument(garbage);
+  EXPECT_EQ(WriteCompoundDocument(read), WriteCompoundDocument(ReadCompoundDocument(sound)));
+  EXPECT_EQ(MessageOfAppend(garbage), "added a sheet");
 }
 
 }  // namespace

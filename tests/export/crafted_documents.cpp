@@ -200,6 +200,18 @@ Bytes ChainedSiblingDirectory(std::size_t streams) {
   return doc;
 }
 
+Bytes NestedStorageDirectory(std::size_t storages) {
+  Bytes doc = ChainedSiblingDirectory(storages);
+  for (std::size_t id = 1; id <= storages; ++id) {
+    const std::size_t at = SectorAt(0) + 128 * id;
+    doc[at + 0x42] = 1;                // a storage
+    xls::PatchU32(doc, at + 0x74, 0);  // which has no start sector
+    xls::PatchU32(doc, at + 0x48, kFree);
+    xls::PatchU32(doc, at + 0x4C, id < storages ? static_cast<std::uint32_t>(id + 1) : kFree);
+  }
+  return doc;
+}
+
 std::vector<CraftedDocument> DamagedDocuments() {
   return {
       {"fat_loop", "loops", Damaged([](Bytes& d) { SetFat(d, 6, 2); })},
@@ -231,6 +243,7 @@ std::vector<CraftedDocument> DamagedDocuments() {
        Damaged([](Bytes& d) { xls::PatchU16(d, 0x1E, 12); })},
       {"cut_after_header", "more FAT sectors", Damaged([](Bytes& d) { d.resize(kSector); })},
       {"sibling_chain_of_100", "too deep", ChainedSiblingDirectory(100)},
+      {"storages_nested_100_deep", "nest", NestedStorageDirectory(100)},
       {"damaged_directory_sector_6144", "not the root", DamagedDirectorySector()},
   };
 }

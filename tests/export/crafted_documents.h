@@ -19,6 +19,10 @@ struct CraftedDocument {
 // sibling of the one before: one chain as deep as the directory is long.
 xls::Bytes ChainedSiblingDirectory(std::size_t streams);
 
+// A document whose directory holds the root and `storages` storages, each the only child of
+// the one before: one chain of storages nested `storages` deep.
+xls::Bytes NestedStorageDirectory(std::size_t storages);
+
 // A sound version 4 document (4096-byte sectors) whose one stream, "Workbook", holds
 // `workbookSize` bytes (4096 or more) of the pattern byte i = i * 7 + 3.
 xls::Bytes Version4Document(std::size_t workbookSize);

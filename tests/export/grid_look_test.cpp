@@ -1,6 +1,8 @@
 // The grid's look in the sheet's units, the palette matching and the block format.
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "biff_records.h"
 #include "core/errors.h"
 #include "palette.h"
@@ -43,8 +45,15 @@ TEST(Palette, MatchesTheNearestOfTheFirst55Entries) {
       {0x333333, 52},  // entry 56 itself is never chosen
       {0x969696, 48}, {0x0A0A0A, 1},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(NearestPaletteEntry(c.colour), c.entry) << std::hex << c.colour;
+  // Halfway between two entries: the lower entry wins, of equal colours too.
+  const Case ties[] = {
+      {0xFF3300, 3},   // FF0000 and FF6600 (entry 46)
+      {0xABABAB, 15},  // C0C0C0 and 969696 (entry 48)
+      {0x000081, 11},  // 000080 twice (entry 25)
+  };
+  for (const auto& table : {std::span<const Case>(cases), std::span<const Case>(ties)})
+    for (const Case& c : table)
+      EXPECT_EQ(NearestPaletteEntry(c.colour), c.entry) << std::hex << c.colour;
   EXPECT_EQ(ColourIndexOfEntry(1), 8);
 }
 

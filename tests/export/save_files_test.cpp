@@ -336,6 +336,11 @@ TEST(SavePath, ThatIsNoFileGetsTheMessageThatFits) {
                     "31m\xff/\xc3\xa9t\x7f.xls",
        "Cannot create file \"" + folderPath +
            "/bad\\xC2\\x9B31m\\xFF/\xc3\xa9t\\x7F.xls\". No such file or directory"},
+      // U+D800 and U+DFFF encoded as UTF-8 are no characters; U+D7FF and U+E000 beside them are.
+      {folderPath + "/surrogates\xed\xa0\x80\xed\xbf\xbf/\xed\x9f\xbf\xee\x80\x80.xls",
+       "Cannot create file \"" + folderPath +
+           "/surrogates\\xED\\xA0\\x80\\xED\\xBF\\xBF/\xed\x9f\xbf\xee\x80\x80.xls\". "
+           "No such file or directory"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FailureMessage([&] { ExportSample(SampleNamed("bolts_4"), c.path); }), c.message);

@@ -3,11 +3,15 @@
 // palette and the compound document's streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
+#include "core/calculation.h"
 #include "core/errors.h"
 #include "core/format_settings.h"
+#include "little_endian.h"
 #include "palette.h"
 #include "read_back.h"
 #include "sample_tables.h"
@@ -47,12 +51,19 @@ void ExpectStandardWorkbook(const WorkbookRead& book) {
   }
 }
 
+// A sample table, or for "bolts_<n>" beyond the samples the table of n bolts.
+SampleTable TableNamed(const std::string& name) {
+  for (const char* bolts : {"99", "100", "101"})
+    if (name == std::string("bolts_") + bolts) return CalculatedTable(name, bolts);
+  return SampleNamed(name);
+}
+
 class CalculatedTableFile : public ::testing::TestWithParam<std::string> {};
 
 // Every cell of A1:F(last) as the table holds it, in the block format, sized.
 TEST_P(CalculatedTableFile, ReadsBackAsTheTableHoldsIt) {
   TempFolder folder;
-  const SampleTable table = SampleNamed(GetParam());
+  const SampleTable table = TableNamed(GetParam());
   const std::string path = folder.File(table.name + ".xls");
   ExportSample(table, path);
   const WorkbookRead book = ReadWithXlrd(path);
@@ -96,6 +107,11 @@ TEST_P(CalculatedTableFile, ReadsBackAsTheTableHoldsIt) {
   if (table.name == "exponent") {
     EXPECT_GT(exponents, 0);
   }
+  if (table.name.rfind("bolts_", 0) == 0) {  // a row of six numbers for every bolt
+    const int bolts = std::stoi(table.name.substr(6));
+    EXPECT_EQ(rows, std::max(bolts, kTableRows - 1));
+    EXPECT_EQ(numbers, 6 * bolts);
+  }
   EXPECT_EQ(book.xfs.size(), exponents > 0 ? 2u : 1u);  // one shared format, two with exponents
 
   EXPECT_EQ(book.columnWidths,
@@ -112,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, CalculatedTableFile,
                          ::testing::Values("before_calculation", "bolts_4", "bolts_7",
                                            "decimal_comma", "exponent", "bolts_150",
                                            "bolts_65536"));
+// The grid's own rows end at 99 bolts: the last count they hold and the first two past it.
+INSTANTIATE_TEST_SUITE_P(TheTablesEdge, CalculatedTableFile,
+                         ::testing::Values("bolts_99", "bolts_100", "bolts_101"));
 
 TEST(WorkbookFile, BeforeAnyCalculationHoldsABlankFormattedBlock) {
   TempFolder folder;
@@ -147,6 +166,35 @@ TEST(WorkbookFile, AnExponentTextGetsTheScientificFormat) {
   EXPECT_EQ(book.xfs.at(book.cells.at({0, 2}).xf).format, "'0.00E+00'");
   EXPECT_EQ(book.xfs.at(book.cells.at({0, 1}).xf).format, "'General'");
   EXPECT_EQ(book.cells.at({0, 0}).xf, book.cells.at({0, 2}).xf);
+}
+
+// Past 109 FAT sectors (about 7 MB) the header's list of them is full and DIFAT sectors list
+// the rest; the last of them ends its chain with ENDOFCHAIN. Checked by the field itself and
+// by our strict reading of the compound document, which includes olefile's strictest.
+TEST(WorkbookFile, ABigWorkbookEndsItsDifatChainWithEndOfChain) {
+  TempFolder folder;
+  StringGrid grid(7, 100);
+  for (int r = 1; r <= 50; ++r)  // 300 different texts of 30,000 characters: 9 MB
+    for (int c = 1; c <= 6; ++c)
+      grid.SetCellEx(
+          c, r,
+          std::string(30000, static_cast<char>('a' + (r + c) % 26)) + std::to_string(r * 10 + c));
+  const std::string path = folder.File("big.xls");
+  XLSExport(grid, MainWindowGridLook(), path, "", -1, 1, InsertInSheet::Clear);
+
+  std::ifstream in(path, std::ios::binary);
+  const xls::Bytes bytes(std::istreambuf_iterator<char>(in), {});
+  const auto u32 = [&](std::size_t at) { return xls::ReadU32(bytes, at); };
+  ASSERT_GT(u32(0x2C), 109u);  // FAT sectors
+  const std::uint32_t difatSectors = u32(0x48);
+  ASSERT_GE(difatSectors, 1u);
+  std::uint32_t sector = u32(0x44);
+  for (std::uint32_t i = 1; i < difatSectors; ++i) sector = u32(512 * (sector + 1) + 508);
+  EXPECT_EQ(u32(512 * (std::size_t{sector} + 1) + 508), 0xFFFFFFFEu);
+
+  const ScriptRun strict = test::Run(std::string("/usr/bin/python3 ") + ARVELLE_WORKBOOK_CHECKS +
+                                     "/cfb_strict.py '" + path + "'");
+  EXPECT_EQ(strict.exitCode, 0) << strict.out;
 }
 
 // Texts the calculation never writes stay texts; another look reaches the file.

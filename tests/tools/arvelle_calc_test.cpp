@@ -1,4 +1,5 @@
-// End-to-end runs of the arvelle-calc program, as a script would call it.
+// End-to-end runs of the arvelle-calc program, as a script would call it, and the rules of
+// its command line checked case by case in process where a run per case would cost too much.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "core/format_settings.h"
 
 namespace {
 
@@ -156,6 +161,20 @@ TEST(ArvelleCalc, SeparatorsThatBelongToNumbersAreRefused) {
     const CalcRun run = Calc(std::string("--separator ") + separator);
     EXPECT_EQ(run.status, 0) << separator << ": " << run.err;
   }
+}
+
+// Every white-space character of Unicode is refused, in process: the program refuses them
+// the same way, as the runs above show for some.
+TEST(CommandLineSeparator, RefusesEveryBlank) {
+  std::vector<char16_t> blanks = {u'\t',  u'\n',  u'\v',  u'\f',  u'\r',  u' ',   0x0085,
+                                  0x00A0, 0x1680, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+  for (char16_t c = 0x2000; c <= 0x200A; ++c) blanks.push_back(c);  // to U+200A HAIR SPACE
+  for (const char16_t blank : blanks) {
+    const std::string text = arvelle::SeparatorUtf8(blank);
+    EXPECT_THROW(arvelle::calc::ParseCommandLine({"--separator", text}), arvelle::calc::UsageError)
+        << std::hex << static_cast<int>(blank);
+  }
+  EXPECT_EQ(arvelle::calc::ParseCommandLine({"--separator", "\u066B"}).separator, u'\u066B');
 }
 
 // Values may be joined to their option with "="; a number text may start with "--", a

@@ -3,8 +3,9 @@
 record lengths inside the stream and within 8224 bytes, the globals first, every substream
 from BOF to EOF (charts nested inside a sheet), nothing after the last EOF, each BOUNDSHEET
 pointing at the BOF of a substream of its kind and one per substream, the shared string
-table's counts against the strings it holds (CONTINUE records included), EXTSST after it,
-every cell's cell-format index inside the XF table and every LABELSST index inside the SST.
+table's counts against the strings it holds (CONTINUE records included), EXTSST right after
+it and the records that follow the two (BOOKEXT, THEME, ...) after them, every cell's
+cell-format index inside the XF table and every LABELSST index inside the SST.
 
 Usage: /usr/bin/python3 biff_walk.py [--quiet] FILE...
 Exit: 0 sound, 2 problems found, 1 no Workbook stream or not a compound document.
@@ -23,6 +24,10 @@ MULRK, MULBLANK = 0x00BD, 0x00BE
 SUBSTREAM_KIND = {0x0005: "globals", 0x0010: "worksheet", 0x0020: "chart",
                   0x0040: "macro sheet", 0x0100: "workspace"}
 SHEET_KIND = {0: 0x0010, 1: 0x0040, 2: 0x0020, 6: 0x0006}  # BOUNDSHEET dt -> BOF dt
+# The globals' records that come after the shared string table (and its EXTSST) when it is
+# there: WEBPUB, WOPT, CRERR, BOOKEXT, FEATHDR, DCONN, THEME, COMPAT12, GUIDTYPELIB,
+# COMPRESSPICTURES.
+AFTER_SST = {0x0801, 0x080B, 0x0865, 0x0863, 0x0867, 0x0876, 0x0896, 0x088C, 0x0897, 0x089B}
 
 
 def records(stream, problems):
@@ -108,6 +113,7 @@ def walk(stream):
     stack, substreams, sheets, xfs, unique = [], [], [], 0, None
     encrypted = False
     last_eof = None
+    after_sst_seen = []  # the records of AFTER_SST met in the globals so far
     for i, (at, rid, body) in enumerate(recs):
         if rid == BOF:
             v, k = struct.unpack_from("<HH", body)
@@ -140,7 +146,12 @@ def walk(stream):
             sheets.append((at, pos, dt))
         elif rid == XF and len(substreams) == 1:
             xfs += 1
+        elif rid in AFTER_SST and len(substreams) == 1:
+            after_sst_seen.append((at, rid))
         elif rid == SST and len(substreams) == 1:
+            for before_at, before_id in after_sst_seen:
+                problems.append("record 0x%04X at %d comes before the SST at %d, not after it"
+                                % (before_id, before_at, at))
             continues = []
             for _, cid, cbody in recs[i + 1:]:
                 if cid != CONTINUE:

@@ -133,6 +133,9 @@ class Document:
             entries = self.ids(self.sector(s))
             fat_sectors += [e for e in entries[:-1] if e != FREE]
             s, guard = entries[-1], guard + 1
+        if self.difat_count and s == FREE:
+            # olefile takes FREESECT for the end too, as some files have it.
+            r.note("the last DIFAT sector ends the chain with FREESECT, not ENDOFCHAIN")
         if len(self.difat_sectors) != self.difat_count:
             r.problem("header counts %d DIFAT sectors, the chain has %d"
                       % (self.difat_count, len(self.difat_sectors)))

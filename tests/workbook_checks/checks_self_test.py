@@ -135,6 +135,10 @@ def last_eof_lost(s):
     struct.pack_into("<H", s, records(s)[-1][0], 0x0012)  # EOF becomes a PROTECT record
 
 
+def bookext_before_sst(s):
+    struct.pack_into("<H", s, first(s, 0x008C), 0x0863)  # COUNTRY, right before the SST
+
+
 def sheet_bof_of_globals(s):
     at = first(s, 0x0809, 1)
     struct.pack_into("<H", s, at + 6, 0x0005)
@@ -179,6 +183,7 @@ def main(numbers, texts):
         (numbers, "cell_xf_out_of_range", None, cell_xf_out_of_range, {biff: {2}, xlrd_: {1, 3}}),
         (numbers, "last_eof_lost", None, last_eof_lost, {biff: {2}, xlrd_: {1, 3}}),
         (numbers, "sheet_bof_of_globals", None, sheet_bof_of_globals, {biff: {2}}),
+        (texts, "bookext_before_sst", None, bookext_before_sst, {biff: {2}}),
     ]
     failures = 0
     folder = tempfile.mkdtemp(prefix="arvelle-checks-")
