@@ -230,7 +230,12 @@ std::vector<CraftedDocument> DamagedDocuments() {
       {"sector_size_4096_in_version_3", "sector size",
        Damaged([](Bytes& d) { xls::PatchU16(d, 0x1E, 12); })},
       {"cut_after_header", "more FAT sectors", Damaged([](Bytes& d) { d.resize(kSector); })},
-      {"sibling_chain_of_100", "too deep", ChainedSiblingDirectory(100)},
+      {"sibling_chain_of_100_back_to_its_middle", "reached twice",
+       [] {
+         Bytes d = ChainedSiblingDirectory(100);
+         xls::PatchU32(d, SectorAt(0) + 128 * 100 + 0x48, 50);
+         return d;
+       }()},
       {"damaged_directory_sector_6144", "not the root", DamagedDirectorySector()},
   };
 }

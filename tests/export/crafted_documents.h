@@ -29,7 +29,8 @@ xls::Bytes Version4Document(std::size_t workbookSize);
 xls::Bytes WithWorkbookBackToFront(xls::Bytes doc);
 
 // Every kind of damage the reader must refuse, each in a small document: loops in the FAT,
-// the DIFAT, the mini FAT and the sibling trees, ids and chains out of range, sizes that the
+// the DIFAT, the mini FAT and the sibling trees (a long chain of siblings among them), ids and
+// chains out of range, sizes that the
 // chains cannot hold, a damaged header, and a 6,144-byte document whose directory sector is
 // garbage.
 std::vector<CraftedDocument> DamagedDocuments();
