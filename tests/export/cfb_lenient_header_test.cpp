@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "append_support.h"
 #include "cfb/compound_document.h"
+#include "crafted_documents.h"
 #include "little_endian.h"
 #include "sample_tables.h"
 #include "temp_folder.h"
@@ -100,52 +100,6 @@ TEST(HeaderFieldsNoReaderNeeds, DoNotMakeAWorkbookInvalidAndAreWrittenRight) {
   EXPECT_EQ(check.exitCode, 0) << check.out;
 }
 
-// The offsets of the directory entries of a version 3 document, in id order, found through
-// its FAT (whose sectors the header lists: the documents here are small).
-std::vector<std::size_t> DirectoryEntries(const xls::Bytes& doc) {
-  const auto at = [](std::uint32_t sector) { return 512 * (std::size_t{sector} + 1); };
-  std::vector<std::uint32_t> fat;
-  for (std::uint32_t i = 0; i < xls::ReadU32(doc, 0x2C); ++i)
-    for (std::size_t k = 0; k < 128; ++k)
-      fat.push_back(xls::ReadU32(doc, at(xls::ReadU32(doc, 0x4C + 4 * i)) + 4 * k));
-  std::vector<std::size_t> entries;
-  for (std::uint32_t s = xls::ReadU32(doc, 0x30); s != 0xFFFFFFFE; s = fat.at(s))
-    for (std::size_t k = 0; k < 4; ++k) entries.push_back(at(s) + 128 * k);
-  return entries;
-}
-
-// `doc` with the root's children linked as one chain, each the right sibling of the one
-// before in name order, as a writer that never balances its tree leaves them; the last one
-// links back to the `loopTo`-th when that is given.
-xls::Bytes RightLinked(xls::Bytes doc, std::optional<std::size_t> loopTo = std::nullopt) {
-  const std::vector<std::size_t> entries = DirectoryEntries(doc);
-  std::map<std::u16string, std::uint32_t> idOfName;
-  for (std::uint32_t id = 1; id < entries.size(); ++id) {
-    const std::size_t at = entries[id];
-    if (doc[at + 0x42] != 2) continue;  // streams only: the root holds no storage here
-    std::u16string name;
-    for (std::size_t i = 0; i + 2 < xls::ReadU16(doc, at + 0x40); i += 2)
-      name.push_back(static_cast<char16_t>(xls::ReadU16(doc, at + i)));
-    idOfName[name] = id;
-  }
-  std::vector<std::uint32_t> chain;
-  for (const xls::CompoundEntry& child : xls::ReadCompoundDocument(doc).children) {
-    std::u16string name;
-    for (char c : child.name) name.push_back(static_cast<unsigned char>(c));
-    chain.push_back(idOfName.at(name));
-  }
-  xls::PatchU32(doc, entries[0] + 0x4C, chain.front());
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    const std::size_t at = entries[chain[i]];
-    std::uint32_t right = i + 1 < chain.size() ? chain[i + 1] : 0xFFFFFFFF;
-    if (i + 1 == chain.size() && loopTo) right = chain[*loopTo];
-    xls::PatchU32(doc, at + 0x44, 0xFFFFFFFF);
-    xls::PatchU32(doc, at + 0x48, right);
-    doc[at + 0x43] = 1;  // black
-  }
-  return doc;
-}
-
 TEST(ARightLinkedDirectory, LongerThanAnyBalancedTreeIsReadAndWrittenBackBalanced) {
   // Our workbook saved twice, with 97 small streams beside its three: 100 children of the
   // root, linked in one chain of 100.
@@ -158,7 +112,7 @@ TEST(ARightLinkedDirectory, LongerThanAnyBalancedTreeIsReadAndWrittenBackBalance
                                  xls::Bytes(static_cast<std::size_t>(i + 1), 0x5A),
                                  {}});
   const xls::Bytes balanced = xls::WriteCompoundDocument(document);
-  const xls::Bytes linked = RightLinked(balanced);
+  const xls::Bytes linked = WithRootChildrenRightLinked(balanced);
   ASSERT_NE(linked, balanced);
   const xls::CompoundDocument read = xls::ReadCompoundDocument(linked);
   ASSERT_EQ(read.children.size(), 100u);
@@ -183,7 +137,7 @@ TEST(ARightLinkedDirectory, LongerThanAnyBalancedTreeIsReadAndWrittenBackBalance
   // The same chain with its last entry linked back to its 50th: a loop, refused, the file
   // left as it was.
   const std::string looped = folder.File("looped.xls");
-  const xls::Bytes loopBytes = RightLinked(balanced, 49);
+  const xls::Bytes loopBytes = WithRootChildrenRightLinked(balanced, 49);
   WriteBytes(looped, loopBytes);
   EXPECT_EQ(MessageOfSave(SampleNamed("bolts_4"), looped),
             "The file \"" + looped + "\" is invalid");

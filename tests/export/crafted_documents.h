@@ -2,6 +2,7 @@
 // Damaged compound documents, made by small generators instead of kept as files: the
 // reader's tests refuse each of them, and the fuzz corpus holds them as seeds.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,12 @@ xls::Bytes WithWorkbookBackToFront(xls::Bytes doc);
 // chains cannot hold, a damaged header, and a 6,144-byte document whose directory sector is
 // garbage.
 std::vector<CraftedDocument> DamagedDocuments();
+
+// `doc`, a version 3 document of our writer whose root holds streams only (named in ASCII),
+// with the root's children linked as one chain, each the right sibling of the one before in
+// name order, as a writer that never balances its tree leaves them; with `loopTo`, the last
+// one links back to the `loopTo`-th instead of ending the chain.
+xls::Bytes WithRootChildrenRightLinked(xls::Bytes doc,
+                                       std::optional<std::size_t> loopTo = std::nullopt);
 
 }  // namespace arvelle::test
