@@ -81,6 +81,7 @@ enum RecordId : std::uint16_t {
   kFilePass = 0x002F,      // encryption
   kWriteProtect = 0x0086,  // reserved for writing with a password
   kSupBook = 0x01AE,       // 4 + more
+  kExternSheet = 0x0017,   // 2 + 6 per reference
   kWebPub = 0x0801,
   kWOpt = 0x080B,
   kBookExt = 0x0863,
@@ -126,10 +127,14 @@ inline constexpr std::size_t kIndexFirstDbCellPos = 16;
 inline constexpr std::size_t kIndexFixedSize = 16;
 
 // SST: cstTotal (4, text cells in the workbook), cstUnique (4, strings in the table), then
-// the strings.
+// the strings: cch (2), option byte, cRun (2) when it says kStringRich, cbExtRst (4) when it
+// says kStringPhonetic, the characters, cRun runs of 4 bytes, cbExtRst bytes.
 inline constexpr std::size_t kSstTotal = 0;
 inline constexpr std::size_t kSstUnique = 4;
 inline constexpr std::size_t kSstHeaderSize = 8;
+inline constexpr std::uint8_t kStringPhonetic = 0x04;  // fExtSt
+inline constexpr std::uint8_t kStringRich = 0x08;      // fRichSt
+inline constexpr std::size_t kRichRunSize = 4;
 
 // EXTSST: dsst (2, strings per bucket), then per bucket ib (4, absolute position of the
 // bucket's first string), cbOffset (2, its offset in the record holding it), reserved (2).
@@ -145,6 +150,12 @@ inline constexpr std::uint16_t kMaxTabId = 0xFFFE;
 inline constexpr std::size_t kSupBookSheetCount = 0;
 inline constexpr std::size_t kSupBookKind = 2;
 inline constexpr std::uint16_t kSupBookSelf = 0x0401;
+// Any other cch but that of an add-in's functions is the length of another workbook's path,
+// stored after an option byte; ctab XLUnicodeStrings, the names of its sheets, follow.
+inline constexpr std::uint16_t kSupBookAddIn = 0x3A01;
+
+// EXTERNSHEET: cXTI (2), then per reference iSupBook, itabFirst, itabLast (2 each).
+inline constexpr std::size_t kExternSheetReferenceSize = 6;
 
 // DBCELL: dbRtrw (4, distance back to the block's first ROW), rgdb (2 per row).
 inline constexpr int kRowsPerBlock = 32;
@@ -179,6 +190,7 @@ inline constexpr int kXfBackColourShift = 7;
 inline constexpr int kStyleXfCount = 15;  // Normal and the 14 outline-level styles
 inline constexpr std::uint16_t kDefaultCellXf = 15;
 inline constexpr std::uint16_t kFirstUserXf = 16;
+inline constexpr std::size_t kXfSize = 20;
 inline constexpr int kMaxXfCount = 4050;
 
 // Horizontal (alc) and vertical (alcV) alignment codes.
@@ -187,6 +199,7 @@ inline constexpr std::uint8_t kAlignTop = 0, kAlignMiddle = 1, kAlignBottom = 2;
 
 // FONT: dyHeight (2, twips), grbit (2), icv (2), bls (2), sss (2), uls (1), bFamily (1),
 // bCharSet (1), reserved (1), fontName (ShortXLUnicodeString).
+inline constexpr std::size_t kFontName = 14;
 inline constexpr std::uint16_t kFontItalic = 0x0002;
 inline constexpr std::uint16_t kFontStrikeOut = 0x0008;
 inline constexpr std::uint16_t kFontWeightNormal = 400;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "append/format_merge.h"
+#include "append/record_layouts.h"
 #include "append/record_splicer.h"
 #include "append/string_merge.h"
 #include "biff_records.h"
@@ -116,6 +117,8 @@ Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
   const Workbook& table = *request.table;
   if (table.Sheets().size() != 1) throw Exception("The table's workbook must have one sheet");
   CheckCarriedOver(book, request.fileName);
+  // A record cut short would be carried into a workbook that no reader opens.
+  if (RecordNotAsLaidOut(book)) ThrowInvalidFile(request.fileName);
   const std::u16string name = AddedSheetName(book, request);
   const int sheets = static_cast<int>(book.sheetList.size()) + 1;
   const int active =

@@ -17,9 +17,8 @@ namespace {
 
 using namespace cfb;
 
-// A red-black tree over fewer than 2^32 entries is never deeper than 64 levels.
-constexpr std::size_t kMaxTreeDepth = 64;
-// Storages nest this deep at most; real documents use two or three levels.
+// Storages nest this deep at most; real documents use two or three levels. Each level is
+// one call of ReadStorage, so the bound is also what keeps a crafted nest off the stack.
 constexpr int kMaxStorageDepth = 32;
 
 [[noreturn]] void Damaged(const std::string& why) {
@@ -66,6 +65,12 @@ class DocumentReader {
   std::uint16_t HeaderU16(std::size_t at) const { return ReadU16(file_, at); }
   std::uint32_t HeaderU32(std::size_t at) const { return ReadU32(file_, at); }
 
+  // Only the fields that decide how the rest of the file is read are checked. The byte-order
+  // mark, the minor version, the header's class id and reserved bytes, the directory-sector
+  // count and the transaction signature change nothing in how a reader finds the sectors;
+  // the independent readers ignore them, writers in the wild leave them wrong (FF FE
+  // stored as FE FF, old minor versions), and the writer puts them right when the document
+  // is written again.
   void ReadHeader() {
     if (file_.size() < kHeaderSize || !HasCompoundSignature(file_)) Damaged("no header");
     const std::uint16_t version = HeaderU16(kMajorVersion);
@@ -73,8 +78,7 @@ class DocumentReader {
     if (!(version == kVersion3 && shift == kVersion3SectorShift) &&
         !(version == kVersion4 && shift == kVersion4SectorShift))
       Damaged("unknown version or sector size");
-    if (HeaderU16(kByteOrder) != kLittleEndianMark ||
-        HeaderU16(kMiniSectorShift) != kMiniSectorShiftValue ||
+    if (HeaderU16(kMiniSectorShift) != kMiniSectorShiftValue ||
         HeaderU32(kMiniStreamCutoff) != kMiniStreamCutoffValue)
       Damaged("bad header fields");
     version3_ = version == kVersion3;
@@ -217,28 +221,29 @@ class DocumentReader {
   }
 
   // The children of a storage, in the order of its sibling tree, walked without recursion.
+  // The tree need not be balanced: writers that link every entry to the right of the one
+  // before leave a chain as long as the storage has children. Marking each entry as it is
+  // reached refuses loops and entries shared by two trees, and keeps the walk, and the
+  // stack of entries waiting for their right subtree, within the directory's size.
   std::vector<std::uint32_t> Siblings(std::uint32_t top) {
     std::vector<std::uint32_t> ordered;
-    std::vector<std::pair<std::uint32_t, std::size_t>> pending;  // entry id, its depth
+    std::vector<std::uint32_t> pending;  // entries whose right subtree comes next
     std::uint32_t node = top;
-    std::size_t depth = 1;
     while (node != kNoEntry || !pending.empty()) {
-      for (; node != kNoEntry; ++depth) {
+      while (node != kNoEntry) {
         if (node >= entries_.size()) Damaged("an entry id out of range");
-        if (depth > kMaxTreeDepth) Damaged("a sibling tree too deep");
         if (reached_[node]) Damaged("an entry reached twice");
         reached_[node] = true;
         const EntryType type = entries_[node].type;
         if (type != EntryType::kStorage && type != EntryType::kStream)
           Damaged("an unused entry in a sibling tree");
-        pending.emplace_back(node, depth);
+        pending.push_back(node);
         node = entries_[node].left;
       }
-      const auto [id, at] = pending.back();
+      const std::uint32_t id = pending.back();
       pending.pop_back();
       ordered.push_back(id);
       node = entries_[id].right;
-      depth = at + 1;
     }
     return ordered;
   }

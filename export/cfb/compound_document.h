@@ -3,8 +3,11 @@
 // file, with the class ids of the storages, so that it can be written again with one stream
 // replaced and all the rest as it was.
 //
-// Reading trusts nothing in the file: every sector chain, directory id and size is checked
-// against the bytes present, and the work is linear in the file's size. Writing gives a
+// Reading trusts nothing in the file that decides where its bytes are: every sector chain,
+// directory id and size is checked against the bytes present, and the work is linear in the
+// file's size. Header fields that no reader needs (byte-order mark, minor version, reserved
+// bytes, directory-sector count, transaction signature) are not checked, as other readers
+// do not check them; writing puts them right. Writing gives a
 // version 3 document (512-byte sectors) with small streams in the mini stream and every
 // storage's children in a balanced red-black tree in the format's name order.
 #include <array>
@@ -47,11 +50,13 @@ struct CompoundStream {
 bool HasCompoundSignature(std::span<const std::uint8_t> bytes);
 
 // The document held in `bytes`, its children in the directory's name order. Throws
-// arvelle::Exception for anything that is not a whole, consistent compound document: a bad
-// header, a sector chain that loops, crosses another or leaves the file, a directory id out
-// of range, a sibling tree that loops or is deeper than any red-black tree can be, a stream
-// longer than its chain, storages nested more than 32 deep, two entries of one storage
-// with the same name.
+// arvelle::Exception for anything that is not a whole, consistent compound document: no
+// signature, a sector size that does not fit the major version, a mini sector size or mini
+// stream cutoff other than the format's, a sector chain that loops, crosses another or
+// leaves the file, a directory id out of range, a sibling tree that loops or reaches an
+// entry twice (a tree of any depth is walked, even one chain through every entry), a stream
+// longer than its chain, storages nested more than 32 deep, two entries of one storage with
+// the same name.
 CompoundDocument ReadCompoundDocument(std::span<const std::uint8_t> bytes);
 
 // A document read with one stream's data possibly left in the file's bytes.

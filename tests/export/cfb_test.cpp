@@ -349,11 +349,17 @@ TEST(CompoundReader, AWorkbookInPiecesTakesTheSheetAsOneInOnePiece) {
   EXPECT_EQ(AppendTableToWorkbookImage(Bytes(inOrder), request).Joined(), added);
 }
 
-// 33,000 entries chained as siblings: deeper than any red-black tree over them can be. It
-// is refused in one pass over the directory, without recursion.
-TEST(CompoundReader, RefusesADirectoryOf33000ChainedSiblings) {
+// 33,000 entries chained as siblings, each the right sibling of the one before, as some
+// writers link them: far deeper than a red-black tree over them, and still a sound
+// directory. It is read in one pass, without recursion; it holds no Workbook stream, so the
+// append refuses it for that.
+TEST(CompoundReader, ReadsADirectoryOf33000ChainedSiblings) {
   const Bytes file = test::ChainedSiblingDirectory(33000);
   EXPECT_GT(file.size(), 4000000u);
+  const CompoundDocument read = ReadCompoundDocument(file);
+  ASSERT_EQ(read.children.size(), 33000u);
+  EXPECT_EQ(read.children.front().name, "s1");
+  EXPECT_EQ(read.children.back().name, "s33000");
   EXPECT_EQ(MessageOfAppend(file), "The file \"/books/book.xls\" is invalid");
 }
 

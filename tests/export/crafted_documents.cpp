@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 #include "cfb/compound_document.h"
@@ -242,10 +243,63 @@ std::vector<CraftedDocument> DamagedDocuments() {
       {"sector_size_4096_in_version_3", "sector size",
        Damaged([](Bytes& d) { xls::PatchU16(d, 0x1E, 12); })},
       {"cut_after_header", "more FAT sectors", Damaged([](Bytes& d) { d.resize(kSector); })},
-      {"sibling_chain_of_100", "too deep", ChainedSiblingDirectory(100)},
+      {"sibling_chain_of_100_back_to_its_middle", "reached twice",
+       [] {
+         Bytes d = ChainedSiblingDirectory(100);
+         xls::PatchU32(d, SectorAt(0) + 128 * 100 + 0x48, 50);
+         return d;
+       }()},
       {"storages_nested_100_deep", "nest", NestedStorageDirectory(100)},
       {"damaged_directory_sector_6144", "not the root", DamagedDirectorySector()},
   };
+}
+
+namespace {
+
+// The offsets of the directory entries of a version 3 document, in id order, found through
+// its FAT (whose sectors the header lists: the documents here are small).
+std::vector<std::size_t> DirectoryEntries(const Bytes& doc) {
+  std::vector<std::uint32_t> fat;
+  for (std::uint32_t i = 0; i < U32At(doc, 0x2C); ++i)
+    for (std::size_t k = 0; k < kSector / 4; ++k)
+      fat.push_back(U32At(doc, SectorAt(U32At(doc, 0x4C + 4 * i)) + 4 * k));
+  std::vector<std::size_t> entries;
+  for (std::uint32_t s = FirstDirectorySector(doc); s != kEnd; s = fat.at(s))
+    for (std::size_t k = 0; k < kSector / 128; ++k) entries.push_back(SectorAt(s) + 128 * k);
+  return entries;
+}
+
+}  // namespace
+
+Bytes WithRootChildrenRightLinked(Bytes doc, std::optional<std::size_t> loopTo) {
+  const std::vector<std::size_t> entries = DirectoryEntries(doc);
+  std::map<std::u16string, std::uint32_t> idOfName;
+  for (std::uint32_t id = 1; id < entries.size(); ++id) {
+    const std::size_t at = entries[id];
+    if (doc[at + 0x42] != 2) continue;  // streams only: the root holds no storage here
+    std::u16string name;
+    for (std::size_t i = 0; i + 2 < xls::ReadU16(doc, at + 0x40); i += 2)
+      name.push_back(static_cast<char16_t>(xls::ReadU16(doc, at + i)));
+    idOfName[name] = id;
+  }
+  // The reader gives the children in the tree's order, which for a tree of our writer is
+  // the name order.
+  std::vector<std::uint32_t> chain;
+  for (const xls::CompoundEntry& child : xls::ReadCompoundDocument(doc).children) {
+    std::u16string name;
+    for (char c : child.name) name.push_back(static_cast<unsigned char>(c));
+    chain.push_back(idOfName.at(name));
+  }
+  xls::PatchU32(doc, entries[0] + 0x4C, chain.front());
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    const std::size_t at = entries[chain[i]];
+    std::uint32_t right = i + 1 < chain.size() ? chain[i + 1] : kFree;
+    if (i + 1 == chain.size() && loopTo) right = chain.at(*loopTo);
+    xls::PatchU32(doc, at + 0x44, kFree);
+    xls::PatchU32(doc, at + 0x48, right);
+    doc[at + 0x43] = 1;  // black
+  }
+  return doc;
 }
 
 }  // namespace arvelle::test

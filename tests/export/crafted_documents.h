@@ -2,6 +2,7 @@
 // Damaged compound documents, made by small generators instead of kept as files: the
 // reader's tests refuse each of them, and the fuzz corpus holds them as seeds.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,17 @@ xls::Bytes Version4Document(std::size_t workbookSize);
 xls::Bytes WithWorkbookBackToFront(xls::Bytes doc);
 
 // Every kind of damage the reader must refuse, each in a small document: loops in the FAT,
-// the DIFAT, the mini FAT and the sibling trees, ids and chains out of range, sizes that the
+// the DIFAT, the mini FAT and the sibling trees (a long chain of siblings among them), ids and
+// chains out of range, sizes that the
 // chains cannot hold, a damaged header, and a 6,144-byte document whose directory sector is
 // garbage.
 std::vector<CraftedDocument> DamagedDocuments();
+
+// `doc`, a version 3 document of our writer whose root holds streams only (named in ASCII),
+// with the root's children linked as one chain, each the right sibling of the one before in
+// name order, as a writer that never balances its tree leaves them; with `loopTo`, the last
+// one links back to the `loopTo`-th instead of ending the chain.
+xls::Bytes WithRootChildrenRightLinked(xls::Bytes doc,
+                                       std::optional<std::size_t> loopTo = std::nullopt);
 
 }  // namespace arvelle::test

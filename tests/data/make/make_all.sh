@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Rebuilds every file of tests/data/xls from the programs that write them (see ../README.md):
-# LibreOffice Calc through UNO, gnumeric's ssconvert, Apache POI through java, and the shell
-# for the two files that are not documents at all. Not part of the build or of CI.
+# LibreOffice Calc through UNO, gnumeric's ssconvert, Apache POI through java, the shell
+# for the two files that are not documents at all, and our own arvelle-calc with
+# crafted_workbooks.py for the workbooks with one field or record changed. Not part of the
+# build or of CI.
 #   bash tests/data/make/make_all.sh
 # Needs (Debian 12): libreoffice-calc-nogui python3-uno gnumeric libapache-poi-java
-#   openjdk-17-jre-headless (or newer).
+#   openjdk-17-jre-headless (or newer), python3-olefile, and arvelle-calc built
+#   (build/release/tools/arvelle-calc, or the program named by ARVELLE_CALC).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(dirname "$here")/xls
@@ -30,4 +33,12 @@ java -cp "$jars/poi.jar:$jars/commons-codec.jar:$jars/commons-collections4.jar:$
 # 4. Not documents at all.
 printf 'This is a plain text file, not a workbook.\r\nAngle;X;Y\r\n0;100;0\r\n' >"$out/plain_text.xls"
 : >"$out/empty.xls"
+# 5. Ours: a workbook saved twice by arvelle-calc (sheets Sheet1 and Sheet); from it and from
+#    two_sheets.lo.xls the crafted workbooks (header_*.ours.xls, cut_*.lo.xls).
+root=$(cd "$here/../../.." && pwd)
+calc=${ARVELLE_CALC:-$root/build/release/tools/arvelle-calc}
+rm -f "$out/two_saves.ours.xls"
+"$calc" --xls "$out/two_saves.ours.xls" >/dev/null
+"$calc" --bolts 6 --angle 30 --force 250 --mx 80 --my -40 --xls "$out/two_saves.ours.xls" >/dev/null
+/usr/bin/python3 "$here/crafted_workbooks.py" "$out/two_saves.ours.xls" "$out/two_sheets.lo.xls" "$out"
 ls -l "$out"
