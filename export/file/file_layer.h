@@ -38,7 +38,10 @@ class HeldFile {
   // Throws "Cannot open file "%s". %s" when the file cannot be opened or is no regular
   // file, and "Can't write to file "%s". Check it is not in use by another user" when
   // another save still holds it after `wait`. A copy left beside the file by an in-place
-  // update that did not finish is put back first.
+  // update that did not finish is put back first, when it is provably that update's: the
+  // user's own regular file, readable by its owner alone, complete and undamaged, made for
+  // this file, which holds what that update leaves. Anything else under a copy's name is
+  // left alone and changes nothing.
   explicit HeldFile(const std::string& path, file::SystemCalls& calls = file::HostSystemCalls(),
                     std::chrono::milliseconds wait = kLockWait);
   ~HeldFile();
@@ -67,6 +70,7 @@ class HeldFile {
  private:
   void Open(std::chrono::milliseconds wait);
   void PutBackInterruptedUpdate();
+  void WriteBack(std::span<const std::uint8_t> old);
   void CheckStillTheFileRead();
   int CreateTemporary(std::string& temporaryPath);
   void ReplaceByRename(FilePieces pieces);

@@ -30,8 +30,8 @@ class RecordingCalls final : public xls::file::ForwardingSystemCalls {
     if (held_ < 0) held_ = fd;
     return fd;
   }
-  int CreateTemporary(std::string& pattern) override {
-    written_ = ForwardingSystemCalls::CreateTemporary(pattern);
+  int CreateTemporary(std::string& pattern, xls::file::NewFileAccess access) override {
+    written_ = ForwardingSystemCalls::CreateTemporary(pattern, access);
     return written_;
   }
   int OpenFolder(const std::string& folder) override {
