@@ -191,12 +191,14 @@ class SharedFolder : public ::testing::Test {
 // name, each add one sheet, and every planted thing is as it was.
 TEST_F(SharedFolder, NothingPlantedReachesTheWorkbookOrStopsTheSave) {
   SKIP_WITHOUT_ANOTHER_USER();
-  const std::string bareCopyName = CopyName("").substr(0, CopyName("").size() - 1);
-  const std::vector<std::string> names = {CopyName("AbC123"), bareCopyName,
-                                          folder.File(".arvelle-Plant1")};
-  for (const Planted& kind : Kinds()) {
-    SCOPED_TRACE(kind.kind);
+  for (std::size_t k = 0; k < Kinds().size(); ++k) {
     SetUp();  // a fresh workbook and nothing planted
+    // Made for this workbook, its device and file number.
+    const Planted kind = Kinds()[k];
+    SCOPED_TRACE(kind.kind);
+    const std::string bareCopyName = CopyName("").substr(0, CopyName("").size() - 1);
+    const std::vector<std::string> names = {CopyName("AbC123"), bareCopyName,
+                                            folder.File(".arvelle-Plant1")};
     for (const std::string& name : names) {
       ASSERT_TRUE(AsOtherUser([&] { return kind.make(name); })) << name;
       std::filesystem::last_write_time(
@@ -210,8 +212,6 @@ TEST_F(SharedFolder, NothingPlantedReachesTheWorkbookOrStopsTheSave) {
     EXPECT_TRUE(std::filesystem::equivalent(path, other));
     for (std::size_t i = 0; i < names.size(); ++i)
       EXPECT_TRUE(StateOf(names[i]) == before[i]) << names[i];
-    for (const std::string& name : names) std::filesystem::remove(name);
-    std::filesystem::remove(folder.File("decoy target.xls"));
   }
 }
 
@@ -225,7 +225,8 @@ TEST_F(SharedFolder, ADecoySwappedInDuringSavesIsNeverRead) {
   const pid_t swapper = ::fork();
   if (swapper == 0) {
     if (::setgroups(0, nullptr) != 0 || ::setresgid(user.gid, user.gid, user.gid) != 0 ||
-        ::setresuid(user.uid, user.uid, user.uid) != 0 || !WriteFile(hidden, forged))
+        ::setresuid(user.uid, user.uid, user.uid) != 0 || !WriteFile(hidden, forged) ||
+        ::chmod(hidden.c_str(), 0600) != 0)
       ::_exit(1);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < end) {
