@@ -476,8 +476,14 @@ void HeldFile::UpdateInPlace(FilePieces pieces) {
     }
     throw;
   }
+  // A copy left beside the new content would take the file back to the old one at the
+  // next save: a save that cannot remove it does not succeed, and leaves the old content.
   copy.Keep();
-  calls_.Remove(copyPath);
+  if (calls_.Remove(copyPath) != 0) {
+    const int error = errno;
+    WriteBack(old);
+    ThrowCannotWrite(path_, error);
+  }
   SyncFolder(calls_, folder_, path_);
 }
 

@@ -62,7 +62,8 @@ class HeldFile {
   // - "Can't write to file "%s". Check it is not in use by another user" when the file is
   //   read-only, its folder does not allow it to be replaced, or another program changed or
   //   replaced it since it was opened (both files are then left as they are);
-  // - "Cannot write to file "%s". %s" when writing or flushing the new content fails.
+  // - "Cannot write to file "%s". %s" when writing or flushing the new content fails, or
+  //   the copy of an update in place cannot be removed (the old content is then put back).
   void Replace(std::span<const std::uint8_t> bytes);
   // The same with the new content given as pieces.
   void Replace(FilePieces pieces);

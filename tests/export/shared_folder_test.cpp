@@ -58,7 +58,12 @@ bool AsOtherUser(const std::function<bool()>& action) {
     const bool became = ::setgroups(0, nullptr) == 0 &&
                         ::setresgid(user.gid, user.gid, user.gid) == 0 &&
                         ::setresuid(user.uid, user.uid, user.uid) == 0;
-    ::_exit(became && action() ? 0 : 1);
+    // Whatever happens, the child ends here and never runs the rest of the tests.
+    try {
+      ::_exit(became && action() ? 0 : 1);
+    } catch (...) {
+      ::_exit(1);
+    }
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -382,8 +387,11 @@ TEST_F(SharedFolder, AKilledUpdateIsPutRightByTheNextSave) {
       const std::size_t sheets = SheetsIn(path);
       const pid_t child = ::fork();
       if (child == 0) {
-        KillsTheUpdate calls(moment.at);
-        xls::ReplaceFile(path, longer ? planted : oneSheet, calls);
+        try {
+          KillsTheUpdate calls(moment.at);
+          xls::ReplaceFile(path, longer ? planted : oneSheet, calls);
+        } catch (...) {
+        }
         ::_exit(0);
       }
       int status = 0;
