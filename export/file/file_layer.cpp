@@ -187,7 +187,7 @@ void WriteInBlocks(SystemCalls& calls, int fd, FilePieces pieces, const std::str
 bool MayBeOurCopy(SystemCalls& calls, const std::string& path, Bytes& content, FileInfo& info) {
   FileInfo entry;
   // a symbolic link, a folder, a pipe or a device: only a regular file is read;
-  if (!calls.InfoOfEntry(path, entry) || !entry.isRegular) return false;
+  if (!calls.InfoOfEntry(path, entry) || !entry.isRegular || entry.isLink) return false;
   const int fd = calls.OpenForReading(path);
   if (fd < 0) return false;
   Descriptor copy(calls, fd);
