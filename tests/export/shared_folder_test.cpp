@@ -44,11 +44,9 @@ std::optional<OtherUser> Nobody() {
   return OtherUser{entry->pw_uid, entry->pw_gid};
 }
 
-#define SKIP_WITHOUT_ANOTHER_USER()                                                  \
-  if (!Nobody())                                                                     \
-  GTEST_SKIP() << "becoming the user nobody needs root rights and that user: tried " \
-                  "as uid "                                                          \
-               << ::geteuid()
+#define SKIP_WITHOUT_ANOTHER_USER() \
+  if (!Nobody())                    \
+  GTEST_SKIP() << "becoming the user nobody needs root; this runs as uid " << ::geteuid()
 
 // Runs `action` in a child process as the other user; true when it returned true there.
 bool AsOtherUser(const std::function<bool()>& action) {
@@ -82,6 +80,7 @@ struct Planted {
   std::function<bool(const std::string& at)> make;
 };
 
+// WriteBytes, telling whether it worked: for the other user's process, which may not.
 bool WriteFile(const std::string& path, const xls::Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
