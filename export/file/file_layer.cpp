@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "file/descriptor.h"
+#include "file/recovery_copy.h"
 #include "messages.h"
 
 namespace arvelle::xls {
@@ -24,7 +25,8 @@ constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 30;
 constexpr std::string_view kTemporaryPrefix = ".arvelle-";
 constexpr std::size_t kTemporaryLetters = 6;
 // The complete copy of a file being updated in place: named after the file's device and
-// file number, so that the next save of the file finds it.
+// file number, so that the next save of the file finds it, and six letters of its own, so
+// that nothing found under another name of the pattern keeps an update from making one.
 constexpr std::string_view kCopyPrefix = ".arvelle-copy-";
 
 constexpr auto kLockPoll = std::chrono::milliseconds(20);
@@ -113,11 +115,12 @@ class UnfinishedFile {
 
 // Makes a temporary file in `folder`, locked so that no other save takes it for abandoned
 // while it is written; the errors of making it are for the caller to word (-1, errno set).
-int CreateTemporaryIn(SystemCalls& calls, const std::string& folder, std::string& path) {
+int CreateTemporaryIn(SystemCalls& calls, const std::string& folder, std::string& path,
+                      file::NewFileAccess access) {
   path = (std::filesystem::path(folder) /
           (std::string(kTemporaryPrefix) + std::string(kTemporaryLetters, 'X')))
              .string();
-  const int fd = calls.CreateTemporary(path);
+  const int fd = calls.CreateTemporary(path, access);
   // A file system without locks still gets its temporary file; the hour of age guards it.
   if (fd >= 0) calls.TryLock(fd);
   return fd;
@@ -154,10 +157,55 @@ std::string Hex(std::uint64_t value) {
   return text;
 }
 
-std::string CopyPathOf(const std::string& folder, const FileInfo& info) {
-  return (std::filesystem::path(folder) /
-          (std::string(kCopyPrefix) + Hex(info.device) + "-" + Hex(info.fileNumber)))
-      .string();
+// The start of the names of the copies made for the file `info`; six letters follow.
+std::string CopyNamesOf(const FileInfo& info) {
+  return std::string(kCopyPrefix) + Hex(info.device) + "-" + Hex(info.fileNumber) + "-";
+}
+
+// Writes `pieces` from the start of `fd` in writes of whole blocks of the recovery copy's
+// block size, so that each block of the file is all old or all new at any moment.
+void WriteInBlocks(SystemCalls& calls, int fd, FilePieces pieces, const std::string& path) {
+  Bytes block;
+  block.reserve(file::kRecoveryBlockSize);
+  const auto flush = [&] {
+    WriteAll(calls, fd, block, path);
+    block.clear();
+  };
+  for (std::span<const std::uint8_t> piece : pieces) {
+    while (!piece.empty()) {
+      const std::size_t take = std::min(piece.size(), file::kRecoveryBlockSize - block.size());
+      block.insert(block.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(take));
+      piece = piece.subspan(take);
+      if (block.size() == file::kRecoveryBlockSize) flush();
+    }
+  }
+  if (!block.empty()) flush();
+}
+
+// The content of the copy at `path` when it can be one of ours, and nothing otherwise. Each
+// check shuts out something that may be found under a copy's name in a folder others write:
+bool MayBeOurCopy(SystemCalls& calls, const std::string& path, Bytes& content, FileInfo& info) {
+  FileInfo entry;
+  // a symbolic link, a folder, a pipe or a device: only a regular file is read;
+  if (!calls.InfoOfEntry(path, entry) || !entry.isRegular || entry.isLink) return false;
+  const int fd = calls.OpenForReading(path);
+  if (fd < 0) return false;
+  Descriptor copy(calls, fd);
+  // a link or another file put at the name between the look and the open: the file opened
+  // is the entry seen;
+  if (!calls.InfoOf(fd, info) || !SameFile(info, entry) || !info.isRegular) return false;
+  // a file another user made, or gave the name of one of ours by a hard link: the copy
+  // belongs to the user who saves and has that one name;
+  if (!calls.BelongsToUser(info) || info.links != 1) return false;
+  // a file of the user's made some other way: a copy is created exclusively and readable
+  // by its owner alone, and stays so;
+  if (!calls.HiddenFromOthers(info)) return false;
+  try {
+    content = ReadAll(calls, fd, info.size, path);
+  } catch (const Exception&) {
+    return false;  // unreadable: as good as none
+  }
+  return content.size() == info.size;
 }
 
 }  // namespace
@@ -192,9 +240,11 @@ void RemoveAbandonedTemporaryFiles(const std::string& folder, SystemCalls& calls
     Descriptor held(calls, fd);
     FileInfo info, entry;
     // Locked: a running save writes it. The name is checked again after the lock, as the
-    // save that held it may have renamed it into a workbook's place meanwhile.
-    if (calls.InfoOf(fd, info) && info.isRegular && info.modifiedNs < oldest &&
-        calls.TryLock(fd) == 0 && calls.InfoOfEntry(path, entry) && SameFile(info, entry))
+    // save that held it may have renamed it into a workbook's place meanwhile. Another
+    // user's file of the pattern is that user's to remove.
+    if (calls.InfoOf(fd, info) && info.isRegular && calls.BelongsToUser(info) &&
+        info.modifiedNs < oldest && calls.TryLock(fd) == 0 && calls.InfoOfEntry(path, entry) &&
+        SameFile(info, entry))
       calls.Remove(path);
   }
 }
@@ -285,27 +335,50 @@ void HeldFile::CheckStillTheFileRead() {
 
 // An update in place that was cut short (the process killed, the machine off) left the
 // complete copy of the old content beside the file: the save never reported success, so
-// the file gets its old content back before anything else is done with it.
+// the file gets its old content back before anything else is done with it. Only a copy
+// that passes every check is used; anything else under a copy's name is left as it is, and
+// the save goes on as if it were not there.
 void HeldFile::PutBackInterruptedUpdate() {
-  const std::string copyPath = CopyPathOf(folder_, info_);
-  FileInfo copy;
-  if (!calls_.InfoOfEntry(copyPath, copy) || !copy.isRegular) return;
-  const int in = calls_.OpenForReading(copyPath);
-  if (in < 0) ThrowCannotOpen(copyPath, errno);
-  Descriptor input(calls_, in);
-  const Bytes old = ReadAll(calls_, in, copy.size, copyPath);
+  const std::string names = CopyNamesOf(info_);
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(names) || name.size() != names.size() + kTemporaryLetters) continue;
+    const std::string copyPath = it->path().string();
+    Bytes content;
+    FileInfo copyInfo;
+    if (!MayBeOurCopy(calls_, copyPath, content, copyInfo)) continue;
+    // A copy cut short, damaged or made for another file (the name says nothing): complete,
+    // undamaged and made for this device and file number by its own account;
+    const std::optional<file::RecoveryCopy> copy = file::ReadRecoveryCopy(content, info_);
+    if (!copy) continue;
+    // a copy of a file deleted since, whose number this file got: this file holds what the
+    // copy's update leaves, block for block.
+    if (!file::LeftByInterruptedUpdate(*copy, Read())) continue;
+    WriteBack(copy->old);
+    // Removed only while the name is still the copy that was read.
+    FileInfo entry;
+    if (calls_.InfoOfEntry(copyPath, entry) && SameFile(entry, copyInfo)) calls_.Remove(copyPath);
+    SyncFolder(calls_, folder_, path_);
+    if (!calls_.InfoOf(fd_, info_)) ThrowCannotOpen(path_, errno);
+    return;
+  }
+}
+
+// Writes `old` over the file, which must still be the one held, and cuts it to its length.
+void HeldFile::WriteBack(std::span<const std::uint8_t> old) {
   const int out = calls_.OpenForUpdate(path_);
   if (out < 0) {
     if (IsPermissionError(errno)) ThrowInUse(path_);
     ThrowCannotWrite(path_, errno);
   }
   Descriptor output(calls_, out);
-  WriteAll(calls_, out, old, path_);
+  FileInfo info;
+  if (!calls_.InfoOf(out, info) || !SameFile(info, info_)) ThrowInUse(path_);
+  WriteInBlocks(calls_, out, FilePieces(&old, 1), path_);
   if (calls_.Truncate(out, old.size()) != 0 || calls_.Sync(out) != 0 || !output.Close())
     ThrowCannotWrite(path_, errno);
-  calls_.Remove(copyPath);
-  SyncFolder(calls_, folder_, path_);
-  if (!calls_.InfoOf(fd_, info_)) ThrowCannotOpen(path_, errno);
 }
 
 void HeldFile::Replace(std::span<const std::uint8_t> bytes) { Replace(FilePieces(&bytes, 1)); }
@@ -322,8 +395,10 @@ void HeldFile::Replace(FilePieces pieces) {
   fd_ = -1;
 }
 
+// The file's content goes into a temporary that only its owner can read until it has the
+// file's owner, permissions and access list.
 int HeldFile::CreateTemporary(std::string& temporaryPath) {
-  const int fd = CreateTemporaryIn(calls_, folder_, temporaryPath);
+  const int fd = CreateTemporaryIn(calls_, folder_, temporaryPath, file::NewFileAccess::OwnerOnly);
   if (fd < 0) {
     if (IsPermissionError(errno)) ThrowInUse(path_);
     ThrowCannotWrite(path_, errno);
@@ -355,27 +430,28 @@ void HeldFile::ReplaceByRename(FilePieces pieces) {
 }
 
 // Every name of the file must show the new content, so the file itself is written over.
-// First a complete copy of the old content is flushed beside it under a name the next save
-// looks for; it is removed once the new content is on the disk.
+// First a complete copy of the old content, which says what update it is for, is flushed
+// beside it under a name the next save looks for; it is removed once the new content is on
+// the disk. The copy stays its owner's alone: it is never given the file's permissions.
 void HeldFile::UpdateInPlace(FilePieces pieces) {
   const Bytes old = Read();
-  const std::string copyPath = CopyPathOf(folder_, info_);
-  {
-    std::string temporaryPath;
-    const int fd = CreateTemporary(temporaryPath);
-    UnfinishedFile temporary(calls_, temporaryPath);
-    Descriptor out(calls_, fd);
-    WriteAll(calls_, fd, old, path_);
-    if (calls_.Sync(fd) != 0) ThrowCannotWrite(path_, errno);
-    if (!out.Close()) ThrowCannotWrite(path_, errno);
-    // Only a complete copy ever bears the name.
-    if (calls_.MoveNoReplace(temporary.Path(), copyPath) != 0) {
-      if (errno == EEXIST || IsPermissionError(errno)) ThrowInUse(path_);
-      ThrowCannotWrite(path_, errno);
-    }
-    temporary.Keep();
+  std::string copyPath =
+      (std::filesystem::path(folder_) / (CopyNamesOf(info_) + std::string(kTemporaryLetters, 'X')))
+          .string();
+  const int copyFd = calls_.CreateTemporary(copyPath, file::NewFileAccess::OwnerOnly);
+  if (copyFd < 0) {
+    if (IsPermissionError(errno)) ThrowInUse(path_);
+    ThrowCannotWrite(path_, errno);
   }
   UnfinishedFile copy(calls_, copyPath);
+  {
+    Descriptor out(calls_, copyFd);
+    const Bytes header = file::RecoveryCopyHeader(info_, old, pieces);
+    WriteAll(calls_, copyFd, header, path_);
+    WriteAll(calls_, copyFd, old, path_);
+    if (calls_.Sync(copyFd) != 0) ThrowCannotWrite(path_, errno);
+    if (!out.Close()) ThrowCannotWrite(path_, errno);
+  }
   SyncFolder(calls_, folder_, path_);
   CheckStillTheFileRead();
   const int fd = calls_.OpenForUpdate(path_);
@@ -387,21 +463,27 @@ void HeldFile::UpdateInPlace(FilePieces pieces) {
   FileInfo info;
   if (!calls_.InfoOf(fd, info) || !SameFile(info, info_)) ThrowInUse(path_);
   try {
-    WriteAll(calls_, fd, pieces, path_);
+    WriteInBlocks(calls_, fd, pieces, path_);
     if (calls_.Truncate(fd, SizeOf(pieces)) != 0 || calls_.Sync(fd) != 0)
       ThrowCannotWrite(path_, errno);
     if (!out.Close()) ThrowCannotWrite(path_, errno);
   } catch (...) {
     // The old content back at once; when that fails too, the copy stays for the next save.
     try {
-      PutBackInterruptedUpdate();
+      WriteBack(old);
     } catch (...) {
       copy.Keep();
     }
     throw;
   }
+  // A copy left beside the new content would take the file back to the old one at the
+  // next save: a save that cannot remove it does not succeed, and leaves the old content.
   copy.Keep();
-  calls_.Remove(copyPath);
+  if (calls_.Remove(copyPath) != 0) {
+    const int error = errno;
+    WriteBack(old);
+    ThrowCannotWrite(path_, error);
+  }
   SyncFolder(calls_, folder_, path_);
 }
 
@@ -421,7 +503,7 @@ void WriteNewFile(const std::string& path, FilePieces pieces, SystemCalls& calls
   const std::string folder = FolderOf(full);
   RemoveAbandonedTemporaryFiles(folder, calls);
   std::string temporaryPath;
-  const int fd = CreateTemporaryIn(calls, folder, temporaryPath);
+  const int fd = CreateTemporaryIn(calls, folder, temporaryPath, file::NewFileAccess::UsersMask);
   if (fd < 0) ThrowCannotCreate(path, errno);
   UnfinishedFile unfinished(calls, temporaryPath);
   Descriptor out(calls, fd);

@@ -38,7 +38,10 @@ class HeldFile {
   // Throws "Cannot open file "%s". %s" when the file cannot be opened or is no regular
   // file, and "Can't write to file "%s". Check it is not in use by another user" when
   // another save still holds it after `wait`. A copy left beside the file by an in-place
-  // update that did not finish is put back first.
+  // update that did not finish is put back first, when it is provably that update's: the
+  // user's own regular file, readable by its owner alone, complete and undamaged, made for
+  // this file, which holds what that update leaves. Anything else under a copy's name is
+  // left alone and changes nothing.
   explicit HeldFile(const std::string& path, file::SystemCalls& calls = file::HostSystemCalls(),
                     std::chrono::milliseconds wait = kLockWait);
   ~HeldFile();
@@ -59,7 +62,8 @@ class HeldFile {
   // - "Can't write to file "%s". Check it is not in use by another user" when the file is
   //   read-only, its folder does not allow it to be replaced, or another program changed or
   //   replaced it since it was opened (both files are then left as they are);
-  // - "Cannot write to file "%s". %s" when writing or flushing the new content fails.
+  // - "Cannot write to file "%s". %s" when writing or flushing the new content fails, or
+  //   the copy of an update in place cannot be removed (the old content is then put back).
   void Replace(std::span<const std::uint8_t> bytes);
   // The same with the new content given as pieces.
   void Replace(FilePieces pieces);
@@ -67,6 +71,7 @@ class HeldFile {
  private:
   void Open(std::chrono::milliseconds wait);
   void PutBackInterruptedUpdate();
+  void WriteBack(std::span<const std::uint8_t> old);
   void CheckStillTheFileRead();
   int CreateTemporary(std::string& temporaryPath);
   void ReplaceByRename(FilePieces pieces);

@@ -80,9 +80,11 @@ class PosixSystemCalls final : public SystemCalls {
   int OpenForUpdate(const std::string& path) override {
     return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   }
-  // Unlike mkstemp, the file is made with the permissions the user's mask gives a new
-  // file, which a new workbook keeps.
-  int CreateTemporary(std::string& pattern) override {
+  // Unlike mkstemp, a file for a new workbook is made with the permissions the user's mask
+  // gives a new file, which the workbook keeps. One that will hold an existing file's
+  // content is the owner's alone from its first byte: permissions are checked when a file
+  // is opened, so a reader let in while it was still empty could read all that follows.
+  int CreateTemporary(std::string& pattern, NewFileAccess access) override {
     static constexpr char kLetters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     constexpr std::size_t kSuffix = 6;
@@ -95,7 +97,8 @@ class PosixSystemCalls final : public SystemCalls {
     for (int attempt = 0; attempt < 100; ++attempt) {
       for (std::size_t i = pattern.size() - kSuffix; i < pattern.size(); ++i)
         pattern[i] = kLetters[pick(random)];
-      const int fd = ::open(pattern.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      const mode_t mode = access == NewFileAccess::OwnerOnly ? 0600 : 0666;
+      const int fd = ::open(pattern.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -174,6 +177,8 @@ class PosixSystemCalls final : public SystemCalls {
     return 0;
   }
   int Remove(const std::string& path) override { return ::unlink(path.c_str()); }
+  bool BelongsToUser(const FileInfo& info) override { return info.owner == ::geteuid(); }
+  bool HiddenFromOthers(const FileInfo& info) override { return (info.permissions & 077) == 0; }
 };
 
 }  // namespace

@@ -22,6 +22,12 @@ struct FileInfo {
   std::int64_t modifiedNs = 0;  // last change of the content, ns since 1970 UTC
 };
 
+// Who may read a new file from its first byte on.
+enum class NewFileAccess {
+  UsersMask,  // what the user's mask gives a new file: a new workbook keeps it
+  OwnerOnly,  // the owner alone: a file that will hold the content of an existing file
+};
+
 class SystemCalls {
  public:
   virtual ~SystemCalls() = default;
@@ -31,8 +37,9 @@ class SystemCalls {
   // A descriptor of the existing file opened for writing in place, without truncating it.
   virtual int OpenForUpdate(const std::string& path) = 0;
   // A descriptor of a new file named after `pattern`, whose last six characters "XXXXXX"
-  // are replaced by the name chosen.
-  virtual int CreateTemporary(std::string& pattern) = 0;
+  // are replaced by the name chosen. Made exclusively: a name that holds anything (a
+  // symbolic link included) is never opened, another name is tried instead.
+  virtual int CreateTemporary(std::string& pattern, NewFileAccess access) = 0;
   // The descriptor of `folder`, for flushing its entries.
   virtual int OpenFolder(const std::string& folder) = 0;
 
@@ -63,6 +70,10 @@ class SystemCalls {
   // takes the name `from` away; the name `to` never holds anything but the whole file.
   virtual int MoveNoReplace(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& path) = 0;
+  // True when the file belongs to the user this process runs as.
+  virtual bool BelongsToUser(const FileInfo& info) = 0;
+  // True when the file's permissions let nobody but its owner read or write it.
+  virtual bool HiddenFromOthers(const FileInfo& info) = 0;
   // Whether Rename may replace a file that is still open. Windows refuses it, so a save
   // lets go of its workbook just before the rename there, right after checking that the
   // path still names the file it read.
@@ -79,7 +90,9 @@ class ForwardingSystemCalls : public SystemCalls {
   explicit ForwardingSystemCalls(SystemCalls& next = HostSystemCalls()) : next_(next) {}
   int OpenForReading(const std::string& path) override { return next_.OpenForReading(path); }
   int OpenForUpdate(const std::string& path) override { return next_.OpenForUpdate(path); }
-  int CreateTemporary(std::string& pattern) override { return next_.CreateTemporary(pattern); }
+  int CreateTemporary(std::string& pattern, NewFileAccess access) override {
+    return next_.CreateTemporary(pattern, access);
+  }
   int OpenFolder(const std::string& folder) override { return next_.OpenFolder(folder); }
   long Read(int fd, std::uint8_t* data, std::size_t size) override {
     return next_.Read(fd, data, size);
@@ -107,6 +120,8 @@ class ForwardingSystemCalls : public SystemCalls {
     return next_.MoveNoReplace(from, to);
   }
   int Remove(const std::string& path) override { return next_.Remove(path); }
+  bool BelongsToUser(const FileInfo& info) override { return next_.BelongsToUser(info); }
+  bool HiddenFromOthers(const FileInfo& info) override { return next_.HiddenFromOthers(info); }
   bool RenamesOverOpenFiles() const override { return next_.RenamesOverOpenFiles(); }
 
  private:

@@ -127,7 +127,10 @@ class WindowsSystemCalls final : public SystemCalls {
     return OpenDescriptor(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                           _O_RDWR);
   }
-  int CreateTemporary(std::string& pattern) override {
+  // A new file takes the access list its folder gives, whatever `access` asks: a Windows
+  // folder shared with others decides who reads what is made in it.
+  int CreateTemporary(std::string& pattern, NewFileAccess access) override {
+    (void)access;
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device seed;
     std::minstd_rand random(seed());
@@ -211,6 +214,16 @@ class WindowsSystemCalls final : public SystemCalls {
     return Move(from, to, MOVEFILE_WRITE_THROUGH);
   }
   int Remove(const std::string& path) override { return _wunlink(Wide(path).c_str()); }
+  // FileInfo carries no owner here, and the access list, not the permission bits, decides
+  // who reads a file: what a file holds is all that the file layer can check of it.
+  bool BelongsToUser(const FileInfo& info) override {
+    (void)info;
+    return true;
+  }
+  bool HiddenFromOthers(const FileInfo& info) override {
+    (void)info;
+    return true;
+  }
   // A rename over a file that has an open handle is refused, whatever the handle shares.
   bool RenamesOverOpenFiles() const override { return false; }
 

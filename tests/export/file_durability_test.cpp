@@ -1,12 +1,16 @@
 // A save is durable before it reports success: the new content is flushed and closed before
-// it takes the old file's place, and the folder entry is flushed after. The file layer's
-// system calls are recorded in the order they are made; a flush or close that fails leaves
-// the old file byte for byte and no temporary file.
+// it takes the old file's place, and the folder entry is flushed after; a workbook with
+// several names is written over only once the complete copy of its old content is on the
+// disk. The file layer's system calls are recorded in the order they are made, and each
+// step fails in turn: every failure leaves the old file byte for byte, under every name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,8 +34,8 @@ class RecordingCalls final : public xls::file::ForwardingSystemCalls {
     if (held_ < 0) held_ = fd;
     return fd;
   }
-  int CreateTemporary(std::string& pattern) override {
-    written_ = ForwardingSystemCalls::CreateTemporary(pattern);
+  int CreateTemporary(std::string& pattern, xls::file::NewFileAccess access) override {
+    written_ = ForwardingSystemCalls::CreateTemporary(pattern, access);
     return written_;
   }
   int OpenFolder(const std::string& folder) override {
@@ -140,6 +144,180 @@ TEST_F(Durability, FailingFlushOrCloseOfANewFileLeavesNoFile) {
       EXPECT_EQ(error.Message(), "Cannot write to file \"" + fresh + "\". Input/output error");
     }
     ExpectOldFileAlone();
+  }
+}
+
+// Names each call of the file layer after what it does and the file it is made on (the
+// recovery "copy", the "temporary" file, the "workbook" opened for writing over, the
+// "folder"), one name for a run of writes, and makes one occurrence of one step fail with
+// EIO. `atStep` runs just before the step `hookStep` is made.
+class StepsOfASave final : public xls::file::ForwardingSystemCalls {
+ public:
+  std::vector<std::string> steps;
+  std::string failing;
+  int failingOccurrence = 1;
+  std::string hookStep;
+  std::function<void()> atStep;
+
+  int CreateTemporary(std::string& pattern, xls::file::NewFileAccess access) override {
+    const std::string role =
+        pattern.find(".arvelle-copy-") != std::string::npos ? "copy" : "temporary";
+    if (Step("create(" + role + ")")) return Failed();
+    return Named(ForwardingSystemCalls::CreateTemporary(pattern, access), role);
+  }
+  int OpenFolder(const std::string& folder) override {
+    if (Step("open(folder)")) return Failed();
+    return Named(ForwardingSystemCalls::OpenFolder(folder), "folder");
+  }
+  int OpenForUpdate(const std::string& path) override {
+    if (Step("open(workbook)")) return Failed();
+    return Named(ForwardingSystemCalls::OpenForUpdate(path), "workbook");
+  }
+  long Write(int fd, const std::uint8_t* data, std::size_t size) override {
+    if (roles_.contains(fd) && Step("write(" + roles_[fd] + ")")) return Failed();
+    return ForwardingSystemCalls::Write(fd, data, size);
+  }
+  int Truncate(int fd, std::uint64_t size) override {
+    if (roles_.contains(fd) && Step("truncate(" + roles_[fd] + ")")) return Failed();
+    return ForwardingSystemCalls::Truncate(fd, size);
+  }
+  int Sync(int fd) override {
+    if (roles_.contains(fd) && Step("fsync(" + roles_[fd] + ")")) return Failed();
+    return ForwardingSystemCalls::Sync(fd);
+  }
+  int Close(int fd) override {
+    const auto role = roles_.find(fd);
+    if (role == roles_.end()) return ForwardingSystemCalls::Close(fd);
+    const bool fails = Step("close(" + role->second + ")");
+    roles_.erase(role);  // the number may come back for the next file opened
+    const int result = ForwardingSystemCalls::Close(fd);
+    return fails ? Failed() : result;
+  }
+  int CopyMetadata(int from, int to) override {
+    if (Step("metadata(" + roles_[to] + ")")) return Failed();
+    return ForwardingSystemCalls::CopyMetadata(from, to);
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    if (Step("rename")) return Failed();
+    return ForwardingSystemCalls::Rename(from, to);
+  }
+  int Remove(const std::string& path) override {
+    if (Step(path.find(".arvelle-copy-") != std::string::npos ? "remove(copy)"
+                                                              : "remove(temporary)"))
+      return Failed();
+    return ForwardingSystemCalls::Remove(path);
+  }
+
+ private:
+  // Records the step (a run of writes once) and tells whether it is the one that fails.
+  bool Step(const std::string& step) {
+    if (step == hookStep && atStep) std::exchange(atStep, nullptr)();
+    const bool repeated = step.starts_with("write(") && !steps.empty() && steps.back() == step;
+    if (!repeated) steps.push_back(step);
+    return step == failing && ++made_[step] == failingOccurrence;
+  }
+  static int Failed() {
+    errno = EIO;
+    return -1;
+  }
+  int Named(int fd, const std::string& role) {
+    if (fd >= 0) roles_[fd] = role;
+    return fd;
+  }
+  std::map<int, std::string> roles_;
+  std::map<std::string, int> made_;
+};
+
+// Writing a workbook with two names over in place: old and new content span several
+// blocks, the new one longer, so that old content put back must be cut to its length.
+class InPlaceUpdate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = folder.File("results.xls");
+    other = folder.File("other name.xls");
+    WriteBytes(path, old);
+    std::filesystem::create_hard_link(path, other);
+  }
+  void ExpectOldFileUnderBothNames() {
+    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_TRUE(std::filesystem::equivalent(path, other));
+  }
+  std::set<std::string> BothNames() const { return {"results.xls", "other name.xls"}; }
+  TempFolder folder;
+  std::string path, other;
+  const xls::Bytes old = xls::Bytes(10000, 0x11);
+  const xls::Bytes replacement = xls::Bytes(15000, 0x22);
+};
+
+const std::vector<std::string> kInPlaceSteps = {
+    "create(copy)",    "write(copy)",        "fsync(copy)",     "close(copy)",
+    "open(folder)",    "fsync(folder)",      "close(folder)",   "open(workbook)",
+    "write(workbook)", "truncate(workbook)", "fsync(workbook)", "close(workbook)",
+    "remove(copy)",    "open(folder)",       "fsync(folder)",   "close(folder)"};
+
+TEST_F(InPlaceUpdate, FlushesTheWholeCopyBeforeWritingTheWorkbook) {
+  StepsOfASave calls;
+  xls::ReplaceFile(path, replacement, calls);
+  EXPECT_EQ(calls.steps, kInPlaceSteps);
+  EXPECT_EQ(FileBytes(other), replacement);
+  EXPECT_EQ(FilesIn(folder.Path()), BothNames());
+}
+
+// Every step up to the copy's removal fails in turn (a write of the workbook once some of
+// the new content is in). Closing the folder is not checked: it only flushed. After the
+// copy is gone, the new content is in place.
+TEST_F(InPlaceUpdate, AFailureAtAnyStepLeavesTheOldContentUnderBothNames) {
+  for (const std::string step :
+       {"create(copy)", "write(copy)", "fsync(copy)", "close(copy)", "open(folder)",
+        "fsync(folder)", "open(workbook)", "write(workbook)", "truncate(workbook)",
+        "fsync(workbook)", "close(workbook)", "remove(copy)"}) {
+    SCOPED_TRACE(step);
+    StepsOfASave calls;
+    calls.failing = step;
+    calls.failingOccurrence = step == "write(workbook)" ? 2 : 1;
+    EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, replacement, calls); }),
+              "Cannot write to file \"" + path + "\". Input/output error");
+    ExpectOldFileUnderBothNames();
+    // A copy that could not be removed stays; the next save finds the old content in the
+    // file and removes it.
+    if (step == "remove(copy)") {
+      EXPECT_EQ(FilesIn(folder.Path()).size(), 3u);
+      EXPECT_EQ(xls::ReadExistingFile(path), old);
+    }
+    EXPECT_EQ(FilesIn(folder.Path()), BothNames());
+  }
+}
+
+// Another program writes to the workbook while its copy is being made: the update stops
+// before it writes anything, and the other program's content stays.
+TEST_F(InPlaceUpdate, StopsWhenTheWorkbookChangedSinceItWasRead) {
+  StepsOfASave calls;
+  calls.hookStep = "fsync(copy)";
+  calls.atStep = [&] { std::ofstream(other, std::ios::binary | std::ios::app) << "more"; };
+  EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, replacement, calls); }), InUse(path));
+  xls::Bytes changed = old;
+  changed.insert(changed.end(), {'m', 'o', 'r', 'e'});
+  EXPECT_EQ(FileBytes(path), changed);
+  EXPECT_EQ(std::ranges::count(calls.steps, "open(workbook)"), 0);
+  EXPECT_EQ(FilesIn(folder.Path()), BothNames());
+}
+
+// A workbook with one name is replaced: each step before the rename fails in turn, and a
+// failure to carry owner, mode, access list or attributes over is one of them.
+TEST(ReplacementByRename, AFailureAtAnyStepLeavesTheOldFile) {
+  for (const std::string step : {"create(temporary)", "metadata(temporary)", "write(temporary)",
+                                 "fsync(temporary)", "close(temporary)", "rename"}) {
+    SCOPED_TRACE(step);
+    TempFolder folder;
+    const std::string path = folder.File("results.xls");
+    const xls::Bytes old(3000, 0x11);
+    WriteBytes(path, old);
+    StepsOfASave calls;
+    calls.failing = step;
+    EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, xls::Bytes(5000, 0x22), calls); }),
+              "Cannot write to file \"" + path + "\". Input/output error");
+    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"results.xls"});
   }
 }
 

@@ -32,8 +32,8 @@ class WatchesTheName final : public xls::file::ForwardingSystemCalls {
   explicit WatchesTheName(std::string path) : path_(std::move(path)) {}
   bool nameTakenWhileWriting = false;
   bool makeFileBeforeItIsNamed = false;
-  int CreateTemporary(std::string& pattern) override {
-    written_ = ForwardingSystemCalls::CreateTemporary(pattern);
+  int CreateTemporary(std::string& pattern, xls::file::NewFileAccess access) override {
+    written_ = ForwardingSystemCalls::CreateTemporary(pattern, access);
     return written_;
   }
   long Write(int fd, const std::uint8_t* data, std::size_t size) override {
@@ -295,13 +295,19 @@ TEST_F(LinkedWorkbook, AnInterruptedUpdateIsPutRightByTheNextSave) {
 }
 
 TEST_F(LinkedWorkbook, AFailedUpdateLeavesTheOldContentAtOnce) {
-  const auto failing = [](int fd, const std::uint8_t* data, std::size_t size) -> long {
-    static int calls = 0;
-    if (size > 6000 && calls++ % 2 == 1) {
+  // The disk is full for one write once the copy and some of the new content are written;
+  // putting the old content back finds room again.
+  std::size_t written = 0;
+  bool full = false;
+  const auto failing = [&](int fd, const std::uint8_t* data, std::size_t size) -> long {
+    if (!full && written > old.size() + 12000) {
+      full = true;
       errno = ENOSPC;
       return -1;
     }
-    return static_cast<long>(::write(fd, data, std::min<std::size_t>(size, 6000)));
+    const long done = static_cast<long>(::write(fd, data, std::min<std::size_t>(size, 6000)));
+    written += static_cast<std::size_t>(std::max(done, 0L));
+    return done;
   };
   EXPECT_EQ(
       FailureMessage([&] { xls::ReplaceFile(path, xls::Bytes(old.size() + 9000, 1), failing); }),
