@@ -188,7 +188,8 @@ bool MayBeOurCopy(SystemCalls& calls, const std::string& path, Bytes& content, F
   FileInfo entry;
   // a symbolic link, a folder, a pipe or a device: only a regular file is read;
   if (!calls.InfoOfEntry(path, entry) || !entry.isRegular || entry.isLink) return false;
-  const int fd = calls.OpenForReading(path);
+  // a link put at the name after that look is not followed to what it names (a device);
+  const int fd = calls.OpenEntryForReading(path);
   if (fd < 0) return false;
   Descriptor copy(calls, fd);
   // a link or another file put at the name between the look and the open: the file opened
@@ -235,7 +236,8 @@ void RemoveAbandonedTemporaryFiles(const std::string& folder, SystemCalls& calls
     const std::string name = it->path().filename().string();
     if (!IsTemporaryName(name)) continue;
     const std::string path = it->path().string();
-    const int fd = calls.OpenForReading(path);
+    // A link planted under a temporary's name is never followed to what it names.
+    const int fd = calls.OpenEntryForReading(path);
     if (fd < 0) continue;
     Descriptor held(calls, fd);
     FileInfo info, entry;

@@ -77,6 +77,9 @@ class PosixSystemCalls final : public SystemCalls {
     // writer; reading a regular file is not affected by it.
     return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   }
+  int OpenEntryForReading(const std::string& path) override {
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  }
   int OpenForUpdate(const std::string& path) override {
     return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   }

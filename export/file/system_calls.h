@@ -34,6 +34,9 @@ class SystemCalls {
 
   // A descriptor of the file opened for reading, without waiting for a writer of a pipe.
   virtual int OpenForReading(const std::string& path) = 0;
+  // The same for the folder entry `path` itself: a symbolic link there is not followed (the
+  // open fails), so that a file found in a folder others write is read only as the entry seen.
+  virtual int OpenEntryForReading(const std::string& path) = 0;
   // A descriptor of the existing file opened for writing in place, without truncating it.
   virtual int OpenForUpdate(const std::string& path) = 0;
   // A descriptor of a new file named after `pattern`, whose last six characters "XXXXXX"
@@ -89,6 +92,9 @@ class ForwardingSystemCalls : public SystemCalls {
  public:
   explicit ForwardingSystemCalls(SystemCalls& next = HostSystemCalls()) : next_(next) {}
   int OpenForReading(const std::string& path) override { return next_.OpenForReading(path); }
+  int OpenEntryForReading(const std::string& path) override {
+    return next_.OpenEntryForReading(path);
+  }
   int OpenForUpdate(const std::string& path) override { return next_.OpenForUpdate(path); }
   int CreateTemporary(std::string& pattern, NewFileAccess access) override {
     return next_.CreateTemporary(pattern, access);

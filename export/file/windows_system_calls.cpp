@@ -123,6 +123,11 @@ class WindowsSystemCalls final : public SystemCalls {
   int OpenForReading(const std::string& path) override {
     return OpenDescriptor(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, _O_RDONLY);
   }
+  // A reparse point (a symbolic link or a junction) is opened itself, not what it names.
+  int OpenEntryForReading(const std::string& path) override {
+    return OpenDescriptor(path, GENERIC_READ, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, _O_RDONLY);
+  }
   int OpenForUpdate(const std::string& path) override {
     return OpenDescriptor(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                           _O_RDWR);

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -281,6 +282,54 @@ TEST_F(SharedFolder, ACopyIsPutBackOnlyIntoTheStateItsUpdateLeft) {
   EXPECT_EQ(MessageOfSave(SampleNamed("bolts_7"), path), "");
   EXPECT_EQ(SheetsIn(path), 2u);
   EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"results.xls", "other name.xls"}));
+}
+
+// Sees, at the names given, a regular file where a symbolic link stands: as a look taken
+// just before another user swapped the link in. Records every open that went through a link.
+class LinkSwappedInAfterTheLook final : public xls::file::ForwardingSystemCalls {
+ public:
+  explicit LinkSwappedInAfterTheLook(std::vector<std::string> names) : names_(std::move(names)) {}
+  std::vector<std::string> followed;
+  bool InfoOfEntry(const std::string& path, xls::file::FileInfo& info) override {
+    if (std::find(names_.begin(), names_.end(), path) != names_.end())
+      return ForwardingSystemCalls::InfoOfPath(path, info);
+    return ForwardingSystemCalls::InfoOfEntry(path, info);
+  }
+  int OpenForReading(const std::string& path) override {
+    Watch(path);
+    return ForwardingSystemCalls::OpenForReading(path);
+  }
+  int OpenEntryForReading(const std::string& path) override {
+    const int fd = ForwardingSystemCalls::OpenEntryForReading(path);
+    if (fd >= 0) Watch(path);
+    return fd;
+  }
+
+ private:
+  void Watch(const std::string& path) {
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path)))
+      followed.push_back(path);
+  }
+  std::vector<std::string> names_;
+};
+
+// A link at a copy's name or a temporary's name is never followed to what it names (a
+// device may act on being opened), even when it was swapped in after the save looked.
+TEST_F(SharedFolder, ALinkSwappedInAfterTheLookIsNeverOpened) {
+  // An old, private file of the user's, so that a look through the link passes the checks
+  // that come before the open.
+  const std::string target = folder.File("target");
+  ASSERT_TRUE(WriteFile(target, planted));
+  ::chmod(target.c_str(), 0600);
+  std::filesystem::last_write_time(
+      target, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  const std::vector<std::string> links = {CopyName("Link01"), folder.File(".arvelle-Link01")};
+  for (const std::string& link : links) ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  LinkSwappedInAfterTheLook calls(links);
+  xls::ReplaceFile(path, planted, calls);
+  EXPECT_EQ(calls.followed, std::vector<std::string>{});
+  EXPECT_EQ(SheetsIn(other), 3u);
+  for (const std::string& link : links) EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
 }
 
 // Records, as each file of a save is made, whether another user could open it then: a
