@@ -1,0 +1,12 @@
+#include "core/errors.h"
+#include "sheet_pdf_output.h"
+
+namespace arvelle::calc {
+
+bool CanWriteSheetPdf() { return false; }
+
+void WriteSheetPdf(const PitchCircleModel& /*model*/, const std::string& /*path*/) {
+  throw Exception("This arvelle-calc was built without Qt and cannot write a PDF");
+}
+
+}  // namespace arvelle::calc
