@@ -217,19 +217,21 @@ class SheetPainter {
                 Qt::AlignRight);
     }
 
-    // Axes through the centre, a little beyond the circle, with their directions.
-    const double reach = plan.radius + labelBox.height() * 1.5;
-    painter_.setPen(Pen(kRule, 0.2));
+    // Axes through the centre out to the plot's edges, with their directions.
     const QPointF c = plan.centre;
+    const double reach = std::min(plotMm.width(), plotMm.height()) / 2;
+    QPen axis = Pen(kRule, 0.15);
+    axis.setStyle(Qt::DashLine);
+    painter_.setPen(axis);
     painter_.drawLine(Device(c - QPointF(reach, 0)), Device(c + QPointF(reach, 0)));
     painter_.drawLine(Device(c + QPointF(0, reach)), Device(c - QPointF(0, reach)));
     PaintArrowHead(c + QPointF(reach, 0), QPointF(1, 0));
     PaintArrowHead(c - QPointF(0, reach), QPointF(0, -1));
     painter_.setFont(Font(kTextPoints, true));
     painter_.setPen(Qt::black);
-    painter_.drawText(Device(QRectF(c.x() + reach - 6, c.y() + 0.8, 6, 4)),
-                      Qt::AlignRight | Qt::AlignTop, QStringLiteral("+X"));
-    painter_.drawText(Device(QRectF(c.x() + 1.2, c.y() - reach - 0.5, 8, 4)),
+    painter_.drawText(Device(QRectF(c.x() + reach + 1, c.y() - 2, 10, 4)),
+                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("+X"));
+    painter_.drawText(Device(QRectF(c.x() + 1.5, c.y() - reach, 10, 4)),
                       Qt::AlignLeft | Qt::AlignTop, QStringLiteral("+Y"));
 
     painter_.setPen(Pen(kRule, 0.25));
@@ -249,6 +251,8 @@ class SheetPainter {
       const QRectF box(label.centre.x() - labelBox.width() / 2,
                        label.centre.y() - labelBox.height() / 2, labelBox.width(),
                        labelBox.height());
+      // On white, so that an axis running under a label does not strike it through.
+      painter_.fillRect(Device(box), Qt::white);
       painter_.drawText(Device(box), Qt::AlignCenter, QString::number(label.number));
     }
   }
@@ -280,6 +284,8 @@ class SheetPainter {
   void TableLine(double yMm, const std::array<const std::string*, 7>& texts) {
     const double width = frame_.body.width() / 7;
     const QFontMetricsF& metrics = *tableMetrics_;
+    const double baseline =
+        (yMm + kTableRowMm / 2) * unit_ + (metrics.ascent() - metrics.descent()) / 2;
     for (int col = 0; col < 7; ++col) {
       if (!texts[col] || texts[col]->empty()) continue;
       const QString text = Q(*texts[col]);
@@ -296,7 +302,10 @@ class SheetPainter {
             Qt::AlignRight | Qt::AlignVCenter, text);
         painter_.restore();
       } else {
-        painter_.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, text);
+        // The baseline form: far cheaper than laying the text out in a box, which counts
+        // with 65536 rows.
+        painter_.drawText(QPointF(cell.right() - metrics.horizontalAdvance(text), baseline),
+                          text);
       }
     }
   }
