@@ -219,7 +219,7 @@ TEST_F(SheetPdf, PagesFollowTheBoltCountAndRepeatTheHeaderRow) {
   ExpectTheTable(Of("1000"));
   bool noted = false;
   for (const std::string& line : Of("1000").text)
-    noted = noted || line.find("Only every ") != std::string::npos;
+    noted = noted || line.find("Only bolts 0, ") != std::string::npos;
   EXPECT_TRUE(noted) << "the plan of 1000 bolts says that it labels only some";
 }
 

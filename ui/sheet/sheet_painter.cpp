@@ -213,8 +213,10 @@ class SheetPainter {
     const PlanGeometry plan = LayOutPlan(bolts, sheet_.pitchRadiusMm, plotMm, labelBox);
     if (plan.labelEvery > 1) {
       Paragraph(areaMm.left() + 100, legendY, areaMm.width() - 100,
-                QStringLiteral("Only every %1th bolt is labelled.").arg(plan.labelEvery), text,
-                Qt::AlignRight);
+                QStringLiteral("Only bolts 0, %1, %2, … are labelled.")
+                    .arg(plan.labelEvery)
+                    .arg(2 * plan.labelEvery),
+                text, Qt::AlignRight);
     }
 
     // Axes through the centre out to the plot's edges, with their directions.
@@ -304,8 +306,7 @@ class SheetPainter {
       } else {
         // The baseline form: far cheaper than laying the text out in a box, which counts
         // with 65536 rows.
-        painter_.drawText(QPointF(cell.right() - metrics.horizontalAdvance(text), baseline),
-                          text);
+        painter_.drawText(QPointF(cell.right() - metrics.horizontalAdvance(text), baseline), text);
       }
     }
   }
