@@ -49,6 +49,8 @@ Outcome Calc(const std::string& arguments, const std::string& environment = "LC_
                arguments);
 }
 
+#if ARVELLE_CALC_WRITES_PDF
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -76,7 +78,6 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-#if ARVELLE_CALC_WRITES_PDF
 
 // One calculation's PDF with what poppler reads from it, and the table arvelle-calc printed.
 struct Sheet {
