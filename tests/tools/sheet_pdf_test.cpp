@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -78,7 +79,6 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-
 // One calculation's PDF with what poppler reads from it, and the table arvelle-calc printed.
 struct Sheet {
   std::string path;
@@ -102,6 +102,8 @@ class SheetPdf : public testing::Test {
     };
     for (const auto& [name, arguments] : runs) Make(name, arguments, "LC_ALL=C");
     Make("7 de", "--bolts 7", "LC_ALL=de_DE.UTF-8");
+    // Qt reads the territory from the locale's name, installed or not.
+    Make("99 us", "--bolts 99", "LC_ALL=en_US.UTF-8");
   }
   static void TearDownTestSuite() {
     std::filesystem::remove_all(*folder_);
@@ -112,7 +114,9 @@ class SheetPdf : public testing::Test {
   static void Make(const std::string& name, const std::string& arguments,
                    const std::string& environment) {
     Sheet sheet;
-    sheet.path = *folder_ + "/" + (name == "7 de" ? std::string("7de") : name) + ".pdf";
+    std::string file = name;
+    std::replace(file.begin(), file.end(), ' ', '_');
+    sheet.path = *folder_ + "/" + file + ".pdf";
     sheet.calc = Calc(arguments + " --pdf '" + sheet.path + "'", environment);
     for (const std::string& line : Lines(Shell("pdftotext -layout '" + sheet.path + "' -").out))
       sheet.text.push_back(Collapsed(line));
@@ -217,6 +221,13 @@ TEST_F(SheetPdf, PagesFollowTheBoltCountAndRepeatTheHeaderRow) {
     EXPECT_EQ(headers, pages - 1) << name;
     EXPECT_TRUE(HasLine(sheet, "Page " + std::to_string(pages) + " of " + std::to_string(pages)));
   }
+  // Letter is shorter than A4: 48 table lines a page instead of 52, and 99 bolts and the
+  // sums take three table pages instead of two.
+  const Sheet& letter = Of("99 us");
+  ASSERT_EQ(letter.calc.status, 0) << letter.calc.err;
+  EXPECT_NE(letter.info.find("\nPages:           4\n"), std::string::npos) << letter.info;
+  EXPECT_NE(letter.info.find("(letter)"), std::string::npos) << letter.info;
+  ExpectTheTable(letter);
   ExpectTheTable(Of("1000"));
   bool noted = false;
   for (const std::string& line : Of("1000").text)
@@ -225,7 +236,7 @@ TEST_F(SheetPdf, PagesFollowTheBoltCountAndRepeatTheHeaderRow) {
 }
 
 TEST_F(SheetPdf, EveryFontIsEmbedded) {
-  for (const char* name : {"default", "7", "99", "1000", "7 de"}) {
+  for (const char* name : {"default", "7", "99", "1000", "7 de", "99 us"}) {
     const std::vector<std::string> lines = Lines(Of(name).fonts);
     ASSERT_GT(lines.size(), 2u) << name << ": no fonts listed\n" << Of(name).fonts;
     // The line of dashes under the heading marks the columns: name, type, encoding, emb, ...
