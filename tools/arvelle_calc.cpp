@@ -1,6 +1,7 @@
 // arvelle-calc: the pitch-circle calculation without a window, for scripting and for
 // checking the calculation from outside. Prints the results table, the sum row and the
 // two summary texts as the main window would show them after "Calculations".
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
   model.inputs = options.inputs;
   model.FormCreate();
   std::exception_ptr failure;
+  const auto calculatedAt = std::chrono::system_clock::now();  // the sheet's date and time
   try {
     model.BitBtn2Click();
   } catch (...) {
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
   }
   if (!failure && options.pdf) {
     try {
-      arvelle::calc::WriteSheetPdf(model, *options.pdf);
+      arvelle::calc::WriteSheetPdf(model, calculatedAt, *options.pdf);
     } catch (...) {
       failure = std::current_exception();
     }

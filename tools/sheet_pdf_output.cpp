@@ -26,8 +26,8 @@ void QuietAboutRuntimeFolder(QtMsgType type, const QMessageLogContext& context,
 
 bool CanWriteSheetPdf() { return true; }
 
-void WriteSheetPdf(const PitchCircleModel& model, const std::string& path) {
-  const QDateTime calculatedAt = QDateTime::currentDateTime();
+void WriteSheetPdf(const PitchCircleModel& model,
+                   std::chrono::system_clock::time_point calculatedAt, const std::string& path) {
   // Painting text needs the fonts, which come with a GUI application. arvelle-calc shows no
   // window, so it never needs a display: the offscreen platform serves, unless the user
   // named another.
@@ -37,8 +37,11 @@ void WriteSheetPdf(const PitchCircleModel& model, const std::string& path) {
   char name[] = "arvelle-calc";
   char* argv[] = {name, nullptr};
   const QGuiApplication application(argc, argv);
-  sheet::SaveSheetPdf(sheet::SheetOfCalculation(model, calculatedAt),
-                      sheet::DefaultPaperForLocale(QLocale::system()), path);
+  const auto sinceEpoch =
+      std::chrono::duration_cast<std::chrono::milliseconds>(calculatedAt.time_since_epoch());
+  sheet::SaveSheetPdf(
+      sheet::SheetOfCalculation(model, QDateTime::fromMSecsSinceEpoch(sinceEpoch.count())),
+      sheet::DefaultPaperForLocale(QLocale::system()), path);
 }
 
 }  // namespace arvelle::calc

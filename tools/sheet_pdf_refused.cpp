@@ -5,7 +5,9 @@ namespace arvelle::calc {
 
 bool CanWriteSheetPdf() { return false; }
 
-void WriteSheetPdf(const PitchCircleModel& /*model*/, const std::string& /*path*/) {
+void WriteSheetPdf(const PitchCircleModel& /*model*/,
+                   std::chrono::system_clock::time_point /*calculatedAt*/,
+                   const std::string& /*path*/) {
   throw Exception("This arvelle-calc was built without Qt and cannot write a PDF");
 }
 
