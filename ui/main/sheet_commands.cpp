@@ -22,9 +22,10 @@ constexpr int kProgressAfterMs = 500;
 
 class SheetProgressDialog {
  public:
-  explicit SheetProgressDialog(QWidget& window)
+  // Over `owner`, the window or the print preview that waits for the sheet.
+  explicit SheetProgressDialog(QWidget& owner)
       : dialog_(QStringLiteral("Making the calculation sheet…"), QStringLiteral("Cancel"), 0, 1,
-                &window) {
+                &owner) {
     dialog_.setWindowTitle(QStringLiteral("Calculation sheet"));
     dialog_.setWindowModality(Qt::WindowModal);
     dialog_.setMinimumDuration(kProgressAfterMs);
@@ -90,8 +91,8 @@ void SheetCommands::PrintSheet() {
   printer.setDocName(QStringLiteral("Bolt forces on a pitch circle"));
   QPrintPreviewDialog preview(&printer, &window_);
   preview.setObjectName(QStringLiteral("SheetPrintPreview"));
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &content](QPrinter* to) {
-    SheetProgressDialog progress(window_);
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&preview, &content](QPrinter* to) {
+    SheetProgressDialog progress(preview);
     sheet::PaintSheet(*to, content, progress.Callback());
   });
   preview.exec();

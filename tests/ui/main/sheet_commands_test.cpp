@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -176,6 +177,27 @@ class SheetCommandsTest : public QObject {
     QVERIFY(error.seen);
     QCOMPARE(error.text,
              QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(path));
+  }
+
+  // A long sheet (65536 bolts, about 1,300 pages) shows its progress after about half a
+  // second; Cancel there stops it, and no file is left.
+  void aLongSheetCanBeCancelledAndLeavesNoFile() {
+    QTemporaryDir target;
+    QVERIFY(target.isValid());
+    TForm1 form;
+    form.show();
+    SetField(form, "n_Edit", QStringLiteral("65536"));
+    Calculate(form);
+    bool cancelled = false;
+    ChooseInNextDialog(target.path(), QStringLiteral("long"));
+    DriveNextDialog<QProgressDialog>([&cancelled](QProgressDialog* progress) {
+      QVERIFY(progress->value() < progress->maximum());
+      progress->cancel();
+      cancelled = true;
+    });
+    form.Sheet().SavePdfAction()->trigger();
+    QVERIFY(cancelled);
+    QCOMPARE(FilesUnder(target.path()), QStringList());
   }
 
   // A cancelled sheet leaves no file, not even a part of one.
