@@ -24,6 +24,8 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64 g++-aarch64-linux-gnu qemu-user
   # the icon's PNGs, the Debian package and its checks
   librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
+  # the calculation sheet read back by a PDF reader of its own, and its picture in the README
+  poppler-utils
   # scripts/make-screenshot.sh: real input and a window grab under Xvfb
   xdotool imagemagick
 )

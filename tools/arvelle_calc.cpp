@@ -1,6 +1,7 @@
 // arvelle-calc: the pitch-circle calculation without a window, for scripting and for
 // checking the calculation from outside. Prints the results table, the sum row and the
 // two summary texts as the main window would show them after "Calculations".
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -15,12 +16,14 @@
 #include "core/floating_point.h"
 #include "core/format_settings.h"
 #include "export/xls_export.h"
+#include "sheet_pdf_output.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "usage: arvelle-calc [--diameter TEXT] [--bolts TEXT] [--angle TEXT] [--force TEXT]\n"
     "                    [--mx TEXT] [--my TEXT] [--separator CHAR] [--xls FILE]\n"
+    "                    [--pdf FILE]\n"
     "       (each option at most once, as --name VALUE or --name=VALUE)\n"
     "       arvelle-calc --help | --version\n"
     "\n"
@@ -32,7 +35,10 @@ constexpr std::string_view kUsage =
     "locale decides. --xls saves the table into the workbook FILE as the window's\n"
     "\"Save\" does (a new workbook, or a sheet added to an existing one), only when the\n"
     "calculation succeeded; a FILE whose name starts with \"--\" is given as --xls=FILE.\n"
-    "--version prints the version. Exit status: 0 done, 1 the calculation or the save\n"
+    "--pdf writes the calculation sheet (inputs, method, governing bolts, bolt plan and\n"
+    "the whole table) into the PDF file FILE, replacing one that is there, only when the\n"
+    "calculation succeeded; builds without Qt (Windows, aarch64) refuse it with status 2.\n"
+    "--version prints the version. Exit status: 0 done, 1 the calculation or a save\n"
     "failed (the message goes to stderr), 2 bad options.\n";
 
 void PrintRow(const arvelle::StringGrid& grid, int row) {
@@ -76,6 +82,11 @@ int main(int argc, char** argv) {
     std::cout << arvelle::kVersionText << '\n';
     return 0;
   }
+  if (options.pdf && !arvelle::calc::CanWriteSheetPdf()) {
+    std::cerr << "arvelle-calc: --pdf is not available: this build has no Qt to paint the "
+                 "calculation sheet\n";
+    return 2;
+  }
 
   arvelle::SetFloatingPointConfiguration();
   arvelle::FormatSettings = arvelle::FormatSettingsFromUserLocale();
@@ -85,6 +96,7 @@ int main(int argc, char** argv) {
   model.inputs = options.inputs;
   model.FormCreate();
   std::exception_ptr failure;
+  const auto calculatedAt = std::chrono::system_clock::now();  // the sheet's date and time
   try {
     model.BitBtn2Click();
   } catch (...) {
@@ -96,6 +108,13 @@ int main(int argc, char** argv) {
     try {
       arvelle::XLSExport(model.AdvStringGrid1, arvelle::MainWindowGridLook(), *options.workbook, "",
                          -1, 1, arvelle::InsertInSheet::Clear);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (!failure && options.pdf) {
+    try {
+      arvelle::calc::WriteSheetPdf(model, calculatedAt, *options.pdf);
     } catch (...) {
       failure = std::current_exception();
     }

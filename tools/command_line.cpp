@@ -53,8 +53,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const auto field = std::find_if(std::begin(fields), std::end(fields),
                                     [&](const auto& f) { return f.first == name; });
     const bool flag = name == "--help" || name == "--version";
-    const bool known =
-        field != std::end(fields) || name == "--xls" || name == "--separator" || flag;
+    const bool known = field != std::end(fields) || name == "--xls" || name == "--pdf" ||
+                       name == "--separator" || flag;
     if (!known) throw UsageError("unknown option " + name);
     if (!seen.insert(name).second) throw UsageError(name + " is given more than once");
 
@@ -78,6 +78,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (name == "--xls") {
       if (value.empty()) throw UsageError("--xls needs a file name");
       line.workbook = std::move(value);
+    } else if (name == "--pdf") {
+      if (value.empty()) throw UsageError("--pdf needs a file name");
+      line.pdf = std::move(value);
     } else {
       line.separator = ParseSeparator(value);
     }

@@ -111,6 +111,22 @@ TEST_F(InstalledTree, BothProgramsAnswerVersionWithoutADisplay) {
   }
 }
 
+// The installed arvelle-calc paints the sheet without a display: the offscreen platform and
+// the fonts come from the packages it depends on, not from the build folder.
+TEST_F(InstalledTree, InstalledCalcWritesTheSheetWithoutADisplay) {
+  if (!ARVELLE_WITH_GUI) GTEST_SKIP() << "the calculation sheet is not built";
+  const fs::path pdf = destdir_ / "sheet.pdf";
+  const ShellRun run = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C " +
+                             Quoted(Installed("bin/arvelle-calc")) + " --pdf " +
+                             Quoted(pdf.string()) + " 2>&1 >/dev/null");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+  std::ifstream in(pdf, std::ios::binary);
+  std::string start(5, '\0');
+  in.read(start.data(), 5);
+  EXPECT_EQ(start, "%PDF-");
+}
+
 // The PNG header's IHDR chunk holds the width and height as big-endian 32-bit numbers.
 std::pair<unsigned, unsigned> PngSize(const std::string& png) {
   const auto at = [&png](std::size_t offset) {

@@ -14,6 +14,7 @@
 #include "main/grid_table_model.h"
 #include "main/grid_view.h"
 #include "main/pictures.h"
+#include "main/sheet_commands.h"
 #include "main/toolkit_settings.h"
 #include "ui_main_window.h"
 #include "work_area.h"
@@ -77,6 +78,7 @@ TForm1::TForm1(ControlsCreatedHook afterControlsCreated, QWidget* parent)
       tableModel_(std::make_unique<GridTableModel>(model_.AdvStringGrid1, 1, 1)),
       sumRowModel_(std::make_unique<GridTableModel>(model_.AdvStringGrid2, 0, 1)),
       saveDialog1_(nullptr),
+      sheetCommands_(nullptr),
       afterControlsCreated_(std::move(afterControlsCreated)) {
   // The pictures of this window, the splash screen and the About window. The first window
   // registers them, so that they do not depend on the linker keeping the registration that
@@ -105,6 +107,13 @@ TForm1::TForm1(ControlsCreatedHook afterControlsCreated, QWidget* parent)
   saveDialog1_->setOption(QFileDialog::DontConfirmOverwrite);
   saveDialog1_->setNameFilter(QStringLiteral("Excel file (*.xls)"));
   saveDialog1_->setDefaultSuffix(QStringLiteral("xls"));
+
+  sheetCommands_ = new SheetCommands(*this, model_);
+  for (QWidget* grid : std::initializer_list<QWidget*>{ui_->AdvStringGrid1, ui_->AdvStringGrid2}) {
+    auto* separator = new QAction(grid);
+    separator->setSeparator(true);
+    grid->addActions({separator, sheetCommands_->PrintAction(), sheetCommands_->SavePdfAction()});
+  }
 
   const auto wire = [this](QPushButton* button, void (TForm1::*handler)()) {
     connect(button, &QPushButton::clicked, this,
@@ -199,12 +208,14 @@ void TForm1::BitBtn2Click() {
   inputs.My_Edit = Text(ui_->My_Edit);
   // A run that stops keeps what it wrote, so the window shows that too before the
   // failure goes on to the error report.
+  sheetCommands_->CalculationStarted();
   try {
     model_.BitBtn2Click();
   } catch (...) {
     ShowResults();
     throw;
   }
+  sheetCommands_->CalculationFinished();
   ShowResults();
 }
 

@@ -22,6 +22,7 @@ namespace arvelle {
 
 class GridTableModel;
 class HoleChart;
+class SheetCommands;
 
 class TForm1 final : public QWidget {
   Q_OBJECT
@@ -54,6 +55,9 @@ class TForm1 final : public QWidget {
   // the last chosen path again.
   QFileDialog* SaveDialog1() const { return saveDialog1_; }
 
+  // The calculation sheet's print and PDF commands (Ctrl+P and the grids' context menus).
+  SheetCommands& Sheet() const { return *sheetCommands_; }
+
  public slots:
   // "About".
   void BitBtn1Click();
@@ -83,6 +87,7 @@ class TForm1 final : public QWidget {
   std::unique_ptr<GridTableModel> tableModel_;
   std::unique_ptr<GridTableModel> sumRowModel_;
   QFileDialog* saveDialog1_;
+  SheetCommands* sheetCommands_;
   ControlsCreatedHook afterControlsCreated_;
   std::function<void()> aboutHandler_;
   bool shownBefore_ = false;

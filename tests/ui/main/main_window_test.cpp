@@ -806,7 +806,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
     QStringList texts;
     for (const QAction* action : view->actions()) texts << action->text();
-    QCOMPARE(texts, (QStringList{"Copy", "Select All"}));
+    // Then, after a separator, the calculation sheet's commands.
+    QCOMPARE(texts, (QStringList{"Copy", "Select All", "", "Print calculation sheet…",
+                                 "Save calculation sheet as PDF…"}));
 
     view->setFocus();
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
