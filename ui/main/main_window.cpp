@@ -98,13 +98,7 @@ TForm1::TForm1(ControlsCreatedHook afterControlsCreated, QWidget* parent)
   ui_->UpDown2->SetAssociate(ui_->alpha_Edit);
 
   KeepToolkitSettingsOffDisk();
-  saveDialog1_ = new QFileDialog(this);
-  saveDialog1_->setObjectName(QStringLiteral("SaveDialog1"));
-  saveDialog1_->setAcceptMode(QFileDialog::AcceptSave);
-  saveDialog1_->setFileMode(QFileDialog::AnyFile);
-  saveDialog1_->setOption(QFileDialog::DontConfirmOverwrite);
-  saveDialog1_->setNameFilter(QStringLiteral("Excel file (*.xls)"));
-  saveDialog1_->setDefaultSuffix(QStringLiteral("xls"));
+  PrepareSaveDialog();
 
   const auto wire = [this](QPushButton* button, void (TForm1::*handler)()) {
     connect(button, &QPushButton::clicked, this,
@@ -222,12 +216,30 @@ void TForm1::BitBtn3Click() {
   if (question.exec() == QMessageBox::Yes) close();
 }
 
+void TForm1::PrepareSaveDialog() {
+  saveDialog1_ = new QFileDialog(this);
+  saveDialog1_->setObjectName(QStringLiteral("SaveDialog1"));
+  saveDialog1_->setAcceptMode(QFileDialog::AcceptSave);
+  saveDialog1_->setFileMode(QFileDialog::AnyFile);
+  saveDialog1_->setOption(QFileDialog::DontConfirmOverwrite);
+  saveDialog1_->setNameFilter(QStringLiteral("Excel file (*.xls)"));
+  saveDialog1_->setDefaultSuffix(QStringLiteral("xls"));
+  // Qt starts a dialog in the folder last visited by any of its dialogs, a cancelled one
+  // too; this one starts where the first one did, or at the last save's file.
+  if (firstSaveFolder_.isEmpty()) firstSaveFolder_ = saveDialog1_->directory().absolutePath();
+  saveDialog1_->setDirectory(firstSaveFolder_);
+  if (!lastSavePath_.isEmpty()) saveDialog1_->selectFile(lastSavePath_);
+}
+
 void TForm1::Save_BitBtnClick() {
-  if (saveDialog1_->exec() != QDialog::Accepted) return;
-  const QStringList chosen = saveDialog1_->selectedFiles();
-  if (chosen.isEmpty()) return;
-  // Offered again by the next "Save".
-  saveDialog1_->selectFile(chosen.first());
+  // Whatever the user does in this dialog, the next "Save" gets a fresh one, so that a
+  // name typed or a folder visited in a cancelled dialog is not offered again.
+  std::unique_ptr<QFileDialog> dialog(saveDialog1_);
+  const bool accepted = dialog->exec() == QDialog::Accepted;
+  const QStringList chosen = dialog->selectedFiles();
+  if (accepted && !chosen.isEmpty()) lastSavePath_ = chosen.first();
+  PrepareSaveDialog();
+  if (!accepted || chosen.isEmpty()) return;
   // The result only says the file was written; a failure arrives as an exception.
   XLSExport(model_.AdvStringGrid1, ExportGridLook(), chosen.first().toStdString(), "", -1, 1,
             InsertInSheet::Clear);
