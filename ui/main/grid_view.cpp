@@ -10,10 +10,12 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
 
 #include "core/grid_look.h"
+#include "main/cut_number.h"
 #include "main/fonts.h"
 #include "main/grid_table_model.h"
 
@@ -57,6 +59,21 @@ class FixedCellHeader final : public QHeaderView {
   }
 };
 
+// Draws each cell with the text the view says it shows.
+class CutNumberDelegate final : public QStyledItemDelegate {
+ public:
+  explicit CutNumberDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = view_->ShownText(index);
+  }
+
+ private:
+  const GridView* view_;
+};
+
 void SetUpHeader(QHeaderView* header, int sectionSize) {
   QFont bold = header->font();
   bold.setBold(true);
@@ -78,7 +95,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
   // Tab moves to the next control of the window, not to the next cell.
   setTabKeyNavigation(false);
   setWordWrap(false);
-  // A text wider than its cell shows that it goes on; its tooltip shows it whole.
+  // A text wider than its cell shows that it goes on, keeping its exponent; its tooltip
+  // shows it whole. The style's own cut at the end stays for what the delegate leaves.
+  setItemDelegate(new CutNumberDelegate(this));
   setTextElideMode(Qt::ElideRight);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -167,11 +186,18 @@ void GridView::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
-bool GridView::TextIsCut(const QModelIndex& index) const {
+int GridView::TextRoom(const QModelIndex& index) const {
   // The item delegate draws the text inside the cell less a margin on either side.
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-  const int room = visualRect(index).width() - 2 * margin;
-  return fontMetrics().horizontalAdvance(index.data().toString()) > room;
+  return visualRect(index).width() - 2 * margin;
+}
+
+bool GridView::TextIsCut(const QModelIndex& index) const {
+  return fontMetrics().horizontalAdvance(index.data().toString()) > TextRoom(index);
+}
+
+QString GridView::ShownText(const QModelIndex& index) const {
+  return CutNumberText(index.data().toString(), fontMetrics(), TextRoom(index));
 }
 
 bool GridView::viewportEvent(QEvent* event) {

@@ -5,10 +5,12 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyleOptionFrame>
 
 #include "arvelle_resources.h"
 #include "chart/hole_chart.h"
 #include "core/grid_look.h"
+#include "main/cut_number.h"
 #include "main/error_report.h"
 #include "main/fonts.h"
 #include "main/grid_table_model.h"
@@ -44,9 +46,29 @@ void SetGlyph(QAbstractButton* button, const QString& resource) {
 
 std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
 
-// A summary text too long for its field shows from its first digit.
+// The width a line edit gives its text: its contents less the frame, the text margins and
+// the 2 pixels QLineEdit keeps clear at either end.
+int TextRoom(const QLineEdit* field) {
+  constexpr int kLineEditInnerMargin = 2;
+  QStyleOptionFrame option;
+  option.initFrom(field);
+  option.rect = field->contentsRect();
+  option.lineWidth = field->hasFrame()
+                         ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field)
+                         : 0;
+  const QRect contents =
+      field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+  const QMargins margins = field->textMargins();
+  return contents.width() - margins.left() - margins.right() - 2 * kLineEditInnerMargin;
+}
+
+// A summary text too long for its field is cut as the cells cut theirs, keeping its first
+// digits and its exponent, and shows whole in the field's tooltip.
 void ShowSummary(QLineEdit* field, const std::string& text) {
-  field->setText(QString::fromStdString(text));
+  const QString whole = QString::fromStdString(text);
+  const QString shown = CutNumberText(whole, field->fontMetrics(), TextRoom(field));
+  field->setText(shown);
+  field->setToolTip(shown == whole ? QString() : whole);
   field->setCursorPosition(0);
 }
 

@@ -660,18 +660,60 @@ class MainWindowTest : public QObject {
     }
   }
 
-  void longSummaryShowsItsStart() {
-    Type("D_Edit", "7054678000");
+  void longSummaryIsCutAndShowsWholeInItsTooltip_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("input");  // the input field and its text, "name=text"
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QString>("ending");  // what the shown text ends with
+    QTest::newRow("step, exponent form") << "Edit1"
+                                         << "n_Edit=1.2345678e-14"
+                                         << "2.91600023911202E16"
+                                         << "…E16";
+    QTest::newRow("arc, 13 digits") << "Edit2"
+                                    << "D_Edit=7054678000"
+                                    << "5540731143.52"
+                                    << "…";
+    QTest::newRow("arc, fits") << "Edit2"
+                               << "D_Edit=3000"
+                               << "2356.19"
+                               << "2356.19";
+  }
+
+  // A summary too long for its field keeps its first digits and its exponent, says it is
+  // cut, fits its field, and shows whole in its tooltip as a cut cell does.
+  void longSummaryIsCutAndShowsWholeInItsTooltip() {
+    QFETCH(QString, field);
+    QFETCH(QString, input);
+    QFETCH(QString, whole);
+    QFETCH(QString, ending);
+    Type(input.section('=', 0, 0), input.section('=', 1));
     QTest::mouseClick(Control("BitBtn2"), Qt::LeftButton);
-    auto* field = Control<QLineEdit>("Edit2");
-    QVERIFY2(field->text().startsWith("55407"), qPrintable(field->text()));
-    QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) > field->width());
-    QCOMPARE(field->cursorPosition(), 0);
-    // The text starts at the field's left edge, so its first digits are the ones shown
-    // (the field places its text when it paints).
-    field->grab();
-    const QRect start = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    QVERIFY2(start.x() < 8, qPrintable(QString::number(start.x())));
+    const std::string& modelText = field == "Edit1" ? form_->Model().Edit1 : form_->Model().Edit2;
+    QCOMPARE(QString::fromStdString(modelText), whole);
+    auto* summary = Control<QLineEdit>(field);
+    const QString shown = summary->text();
+    const bool cut = shown != whole;
+    QVERIFY2(shown.endsWith(ending), qPrintable(shown));
+    if (cut)
+      QVERIFY2(shown.startsWith(whole.left(2)) && shown.contains(QChar(0x2026)), qPrintable(shown));
+    QCOMPARE(summary->toolTip(), cut ? whole : QString());
+
+    // The shown text fits: its first and its last character lie inside the field.
+    summary->grab();
+    QVERIFY(summary->inputMethodQuery(Qt::ImCursorRectangle).toRect().x() < 8);
+    summary->setCursorPosition(shown.size());
+    summary->grab();
+    const QRect end = summary->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY2(end.x() < summary->width() - 2, qPrintable(QString::number(end.x())));
+    summary->setCursorPosition(0);
+
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const QPoint centre = summary->rect().center();
+    QHelpEvent help(QEvent::ToolTip, centre, summary->mapToGlobal(centre));
+    QApplication::sendEvent(summary, &help);
+    QCOMPARE(QToolTip::isVisible(), cut);
+    if (cut) QCOMPARE(QToolTip::text(), whole);
   }
 
   void enterPressesTheFocusedButton_data() {
@@ -740,7 +782,7 @@ class MainWindowTest : public QObject {
 
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
-    auto* view = Control<QTableView>(grid);
+    auto* view = Control<arvelle::GridView>(grid);
     const int fixedRows = grid == "AdvStringGrid1" ? 1 : 0;
     const QPoint centre = view->visualRect(view->model()->index(row - fixedRows, col - 1)).center();
     QHelpEvent help(QEvent::ToolTip, centre, view->viewport()->mapToGlobal(centre));
@@ -750,6 +792,16 @@ class MainWindowTest : public QObject {
       QCOMPARE(QToolTip::text(), text);
     } else {
       QVERIFY(!QToolTip::isVisible());
+    }
+    // What the cell shows: the whole text, or its start and its exponent with an ellipsis.
+    const QString shown = view->ShownText(view->model()->index(row - fixedRows, col - 1));
+    if (cut) {
+      QVERIFY2(shown.contains(QChar(0x2026)) && shown.startsWith(text.left(3)), qPrintable(shown));
+      if (text.contains('E'))
+        QVERIFY2(shown.endsWith(text.mid(text.indexOf('E'))), qPrintable(shown));
+      QVERIFY(view->fontMetrics().horizontalAdvance(shown) < view->columnWidth(col - 1));
+    } else {
+      QCOMPARE(shown, text);
     }
     // The cell itself keeps its text; only the drawing is cut.
     QCOMPARE(Cell(grid, col, row), text);
