@@ -361,14 +361,22 @@ class MainWindowTest : public QObject {
                                      << "150"
                                      << "none"
                                      << "150";
-    QTest::newRow("typed 150 then up") << "UpDown1"
-                                       << "150"
-                                       << "up"
-                                       << "100";
+    QTest::newRow("typed 150 then up stays") << "UpDown1"
+                                             << "150"
+                                             << "up"
+                                             << "150";
+    QTest::newRow("typed 150 then down") << "UpDown1"
+                                         << "150"
+                                         << "down"
+                                         << "149";
     QTest::newRow("typed -3 then up") << "UpDown1"
                                       << "-3"
                                       << "up"
-                                      << "0";
+                                      << "-2";
+    QTest::newRow("typed -3 then down stays") << "UpDown1"
+                                              << "-3"
+                                              << "down"
+                                              << "-3";
     QTest::newRow("angle down at 0") << "UpDown2"
                                      << ""
                                      << "down"
@@ -409,14 +417,42 @@ class MainWindowTest : public QObject {
                                            << "0"
                                            << "keyDown"
                                            << "0";
-    QTest::newRow("no integer steps from the position") << "UpDown1"
-                                                        << "abc"
-                                                        << "up"
-                                                        << "5";
-    QTest::newRow("a fraction steps from the position") << "UpDown1"
-                                                        << "7.5"
-                                                        << "down"
-                                                        << "3";
+    QTest::newRow("no number stays, up") << "UpDown1"
+                                         << "abc"
+                                         << "up"
+                                         << "abc";
+    QTest::newRow("no number stays, down") << "UpDown2"
+                                           << "1 000"
+                                           << "down"
+                                           << "1 000";
+    QTest::newRow("a fraction down to the whole number below") << "UpDown1"
+                                                               << "7.5"
+                                                               << "down"
+                                                               << "7";
+    QTest::newRow("a fraction up to the whole number above") << "UpDown1"
+                                                             << "4.5"
+                                                             << "up"
+                                                             << "5";
+    QTest::newRow("an angle's fraction to the next whole number") << "UpDown2"
+                                                                  << "7.25"
+                                                                  << "keyUp"
+                                                                  << "8";
+    QTest::newRow("a fraction past the top stays") << "UpDown1"
+                                                   << "100.5"
+                                                   << "up"
+                                                   << "100.5";
+    QTest::newRow("a fraction past the top, down") << "UpDown1"
+                                                   << "100.5"
+                                                   << "down"
+                                                   << "100";
+    QTest::newRow("just below 0, up gives 0") << "UpDown1"
+                                              << "-0.5"
+                                              << "up"
+                                              << "0";
+    QTest::newRow("read as the calculation reads") << "UpDown1"
+                                                   << " 1e1 "
+                                                   << "up"
+                                                   << "11";
   }
 
   void upDown() {
