@@ -23,42 +23,6 @@ namespace arvelle {
 
 namespace {
 
-// Qt gives a face without a bold variant (the Tahoma the windows use) its bold by
-// widening the outlines by a share of the size. At one device pixel per layout pixel
-// the widening rounds up to a whole pixel; at a scale of 2 and more it stays below one
-// device pixel and the bold is hard to tell from the regular face. The label drawn a
-// second time one device pixel to the right keeps the fixed cells bold at every scale.
-void StrikeLabelAgain(QPainter* painter, const QStyleOptionHeader& option, const QWidget* widget) {
-  const qreal ratio = painter->device()->devicePixelRatioF();
-  if (ratio <= 1.0 || !painter->font().bold()) return;
-  painter->save();
-  // The style leaves the painter clipped to the region it found, which may be none at all.
-  painter->setClipRect(option.rect);
-  painter->translate(1.0 / ratio, 0.0);
-  widget->style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, widget);
-  painter->restore();
-}
-
-// The fixed row or the fixed column: grey and bold.
-class FixedCellHeader final : public QHeaderView {
- public:
-  FixedCellHeader(Qt::Orientation orientation, QWidget* parent)
-      : QHeaderView(orientation, parent) {}
-
- protected:
-  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    if (!rect.isValid()) return;
-    QStyleOptionHeader option;
-    initStyleOption(&option);
-    initStyleOptionForIndex(&option, logicalIndex);
-    option.rect = rect;
-    option.text = model()->headerData(logicalIndex, orientation()).toString();
-    option.textAlignment = defaultAlignment();
-    StrikeLabelAgain(painter, option, this);
-  }
-};
-
 // Draws each cell with the text the view says it shows.
 class CutNumberDelegate final : public QStyledItemDelegate {
  public:
@@ -74,10 +38,9 @@ class CutNumberDelegate final : public QStyledItemDelegate {
   const GridView* view_;
 };
 
+// The fixed row or the fixed column: grey and bold.
 void SetUpHeader(QHeaderView* header, int sectionSize) {
-  QFont bold = header->font();
-  bold.setBold(true);
-  header->setFont(bold);
+  header->setFont(FixedCellFont());
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setHighlightSections(false);
   header->setSectionsClickable(false);
@@ -106,8 +69,6 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
   setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
 
   setFont(GridFont());
-  setHorizontalHeader(new FixedCellHeader(Qt::Horizontal, this));
-  setVerticalHeader(new FixedCellHeader(Qt::Vertical, this));
   SetUpHeader(horizontalHeader(), kGridColumnWidthPx);
   horizontalHeader()->setFixedHeight(kGridRowHeightPx);
   SetUpHeader(verticalHeader(), kGridRowHeightPx);
@@ -237,7 +198,6 @@ void GridView::PaintCorner(QWidget* corner) const {
   QPainter painter(corner);
   painter.setFont(horizontalHeader()->font());
   style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
-  StrikeLabelAgain(&painter, option, corner);
 }
 
 }  // namespace arvelle

@@ -109,9 +109,16 @@ TForm1::TForm1(ControlsCreatedHook afterControlsCreated, QWidget* parent)
   ui_->setupUi(this);
   SetUpLook();
 
-  // The chart lies over the results table's right edge, as it always has.
+  // The chart lies over the results table's right edge, as it always has, except for the
+  // strip where both meet: that belongs to the table, whose vertical scroll bar lies there
+  // and shows and takes clicks whole.
   ui_->Chart1->ShowSeries(model_.Series1);
   ui_->Chart1->raise();
+  const QRect overlap = ui_->Chart1->geometry().intersected(ui_->AdvStringGrid1->geometry());
+  if (!overlap.isEmpty()) {
+    ui_->Chart1->setMask(QRegion(ui_->Chart1->rect()) -
+                         QRegion(overlap.translated(-ui_->Chart1->pos())));
+  }
 
   ui_->AdvStringGrid1->SetGridModel(tableModel_.get(), true);
   ui_->AdvStringGrid2->SetGridModel(sumRowModel_.get(), false);

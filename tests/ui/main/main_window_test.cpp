@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -296,7 +298,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(view->rowHeight(0), arvelle::kGridRowHeightPx);
     QCOMPARE(view->font().family(), QString(arvelle::kGridFontName));
     QCOMPARE(view->font().pixelSize(), arvelle::kGridFontHeightPx);
-    QVERIFY(view->verticalHeader()->font().bold());
+    for (const QHeaderView* header : {view->horizontalHeader(), view->verticalHeader()}) {
+      // A bold face of its own, with the cells' pixel size; a bold Qt made up from a
+      // regular face would name that face's style.
+      QVERIFY(header->font().bold());
+      QCOMPARE(header->font().pixelSize(), arvelle::kGridFontHeightPx);
+      const QString style = QRawFont::fromFont(header->font()).styleName();
+      QVERIFY2(style.contains("Bold"), qPrintable(style));
+    }
     QVERIFY(!view->font().bold());
     QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(view->selectionMode(), QAbstractItemView::ContiguousSelection);
@@ -672,6 +681,27 @@ class MainWindowTest : public QObject {
     QCOMPARE(chart->Layout().points.size(), std::size_t{0});
     QTest::mouseClick(Control("BitBtn2"), Qt::LeftButton);
     QCOMPARE(chart->Layout().points.size(), std::size_t{4});
+  }
+
+  // The chart's place overlaps the results table's right edge; the table's vertical scroll
+  // bar stays whole there, for the eye and for the mouse.
+  void chartLeavesTheTablesScrollBarWhole() {
+    auto* table = Control<QAbstractScrollArea>("AdvStringGrid1");
+    QScrollBar* bar = table->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    const QRect onForm(bar->mapTo(form_.get(), QPoint(0, 0)), bar->size());
+    QVERIFY(onForm.intersects(form_->Chart1()->geometry()));
+    for (const QPoint corner : {onForm.topLeft(), onForm.topRight(), onForm.bottomRight(),
+                                QPoint(onForm.right(), onForm.top() + onForm.width() / 2)}) {
+      QWidget* under = form_->childAt(corner);
+      QVERIFY2(under == bar || bar->isAncestorOf(under),
+               qPrintable(QString("(%1, %2): %3")
+                              .arg(corner.x())
+                              .arg(corner.y())
+                              .arg(under != nullptr ? under->metaObject()->className() : "none")));
+    }
+    // Beside the table the chart is where the layout puts it.
+    QCOMPARE(form_->childAt(table->geometry().right() + 1, 10), form_->Chart1());
   }
 
   void summaryFieldsAreReadable() {
