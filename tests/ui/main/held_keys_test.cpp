@@ -1,8 +1,10 @@
 // A held key acts once. The system reports a key held down as a press, then pairs of
-// release and press flagged as repeats, then the release; the cases below send exactly
-// that through the window system's key path, to the window that is active at each step
-// (the modal box or dialog once one is up), and check that each button ran its command
-// once and that no box or dialog was answered by a repeat.
+// release and press, then the release. The pairs come in two forms, and the cases run
+// both: flagged as repeats (sent through the window system's key path to the window that
+// is active at each step, the modal box or dialog once one is up), and as X11 sends them,
+// unflagged but with the release and the press at the same time stamp (sent to the focus
+// widget of that window). They check that each button ran its command once and that no
+// box or dialog was answered by a repeat.
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "about/about_form.h"
 #include "application.h"
@@ -43,32 +46,71 @@ QString TextOf(int key) {
   return QStringLiteral("\r");
 }
 
-void SendKey(QWidget* main, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
-             bool repeat) {
-  qt_handleKeyEvent(ActiveWindow(main), type, key, modifiers, TextOf(key), repeat);
+// How the repeats of a held key come.
+enum class Repeats { Flagged, X11 };
+
+// The time stamp of the next key event sent the X11 way: X11 counts milliseconds.
+quint64 nextTimestamp = 1000000;
+
+void SendKey(Repeats form, QWidget* main, QEvent::Type type, int key,
+             Qt::KeyboardModifiers modifiers, bool repeat, quint64 timestamp) {
+  if (form == Repeats::Flagged) {
+    qt_handleKeyEvent(ActiveWindow(main), type, key, modifiers, TextOf(key), repeat);
+    return;
+  }
+  QWidget* window = QApplication::activeModalWidget();
+  if (window == nullptr) window = main;
+  QWidget* receiver = window->focusWidget() != nullptr ? window->focusWidget() : window;
+  QKeyEvent event(type, key, modifiers, TextOf(key));
+  event.setTimestamp(timestamp);
+  QApplication::sendEvent(receiver, &event);
 }
 
 // Holds `key` as the system reports it, then runs `after` once whatever the release set
 // off has had time to come up. Each step is a timer of its own and schedules the next
 // before it sends its key, because a key that opens a modal box returns only once the
 // box has closed.
-void Hold(QWidget* main, int key, Qt::KeyboardModifiers modifiers, std::function<void()> after,
-          int step = 0) {
+void Hold(Repeats form, QWidget* main, int key, Qt::KeyboardModifiers modifiers,
+          std::function<void()> after, int step = 0) {
   QTimer::singleShot(kStepMs, main, [=] {
     if (step <= kRepeats) {
-      Hold(main, key, modifiers, after, step + 1);
+      Hold(form, main, key, modifiers, after, step + 1);
     } else {
       QTimer::singleShot(kSettleMs, main, after);
     }
+    nextTimestamp += 40;
     if (step == 0) {
-      SendKey(main, QEvent::KeyPress, key, modifiers, false);
+      SendKey(form, main, QEvent::KeyPress, key, modifiers, false, nextTimestamp);
     } else if (step <= kRepeats) {
-      SendKey(main, QEvent::KeyRelease, key, modifiers, true);
-      SendKey(main, QEvent::KeyPress, key, modifiers, true);
+      SendKey(form, main, QEvent::KeyRelease, key, modifiers, true, nextTimestamp);
+      SendKey(form, main, QEvent::KeyPress, key, modifiers, true, nextTimestamp);
     } else {
-      SendKey(main, QEvent::KeyRelease, key, modifiers, false);
+      SendKey(form, main, QEvent::KeyRelease, key, modifiers, false, nextTimestamp);
     }
   });
+}
+
+struct HeldKey {
+  const char* name;
+  int key;
+  int modifiers;
+  Repeats form;
+};
+
+// Each key that presses a button or answers a dialog, with each form of repeats.
+std::vector<HeldKey> HeldKeys(bool withSpace = true) {
+  std::vector<HeldKey> keys;
+  for (const Repeats form : {Repeats::Flagged, Repeats::X11}) {
+    keys.push_back({form == Repeats::Flagged ? "Return, flagged" : "Return, X11", Qt::Key_Return,
+                    Qt::NoModifier, form});
+    keys.push_back({form == Repeats::Flagged ? "Enter, flagged" : "Enter, X11", Qt::Key_Enter,
+                    Qt::KeypadModifier, form});
+    if (withSpace) {
+      keys.push_back({form == Repeats::Flagged ? "Space, flagged" : "Space, X11", Qt::Key_Space,
+                      Qt::NoModifier, form});
+    }
+  }
+  return keys;
 }
 
 // What stands open: "About", "Exit?", "Error", "Save" or "" for nothing.
@@ -162,25 +204,18 @@ class HeldKeysTest : public QObject {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("open");  // what stands open once the key is released
-    struct Key {
-      const char* name;
-      int key;
-      int modifiers;
-    };
-    const Key keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
-                        {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
-                        {"Space", Qt::Key_Space, Qt::NoModifier}};
-    for (const Key& key : keys) {
+    QTest::addColumn<int>("form");
+    for (const HeldKey& key : HeldKeys()) {
       QTest::addRow("Calculations, %s", key.name)
-          << "BitBtn2" << false << key.key << key.modifiers << "";
+          << "BitBtn2" << false << key.key << key.modifiers << "" << int(key.form);
       QTest::addRow("Calculations failing, %s", key.name)
-          << "BitBtn2" << true << key.key << key.modifiers << "Error";
+          << "BitBtn2" << true << key.key << key.modifiers << "Error" << int(key.form);
       QTest::addRow("About, %s", key.name)
-          << "BitBtn1" << false << key.key << key.modifiers << "About";
+          << "BitBtn1" << false << key.key << key.modifiers << "About" << int(key.form);
       QTest::addRow("Exit, %s", key.name)
-          << "BitBtn3" << false << key.key << key.modifiers << "Exit?";
+          << "BitBtn3" << false << key.key << key.modifiers << "Exit?" << int(key.form);
       QTest::addRow("Save, %s", key.name)
-          << "Save_BitBtn" << false << key.key << key.modifiers << "Save";
+          << "Save_BitBtn" << false << key.key << key.modifiers << "Save" << int(key.form);
     }
   }
 
@@ -192,6 +227,7 @@ class HeldKeysTest : public QObject {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, open);
+    QFETCH(int, form);
     if (failingInputs) Control<QLineEdit>("n_Edit")->setText("abc");
     auto* pressed = Control<QPushButton>(button);
     QSignalSpy clicks(pressed, &QPushButton::clicked);
@@ -199,7 +235,7 @@ class HeldKeysTest : public QObject {
 
     QString openAfterHold = "not read";
     bool done = false;
-    Hold(form_.get(), key, Qt::KeyboardModifiers(modifiers), [&] {
+    Hold(Repeats(form), form_.get(), key, Qt::KeyboardModifiers(modifiers), [&] {
       openAfterHold = OpenModal();
       Answer(openAfterHold);
       done = true;
@@ -215,9 +251,10 @@ class HeldKeysTest : public QObject {
   void heldInTheAboutWindow_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::addColumn<int>("form");
+    for (const HeldKey& key : HeldKeys()) {
+      QTest::addRow("%s", key.name) << key.key << key.modifiers << int(key.form);
+    }
   }
 
   // "Close" closes the About window at the first press; the repeats then reach the main
@@ -225,13 +262,14 @@ class HeldKeysTest : public QObject {
   void heldInTheAboutWindow() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(int, form);
     auto* aboutButton = Control<QPushButton>("BitBtn1");
     aboutButton->setFocus();
     QSignalSpy aboutClicks(aboutButton, &QPushButton::clicked);
     QString openAfterHold = "not read";
     bool done = false;
     QTimer::singleShot(0, form_.get(), [this] { about_->ShowModal(); });
-    Hold(form_.get(), key, Qt::KeyboardModifiers(modifiers), [&] {
+    Hold(Repeats(form), form_.get(), key, Qt::KeyboardModifiers(modifiers), [&] {
       openAfterHold = OpenModal();
       Answer(openAfterHold);
       done = true;
@@ -246,8 +284,10 @@ class HeldKeysTest : public QObject {
   void heldSaveAddsOneSheet_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::addColumn<int>("form");
+    for (const HeldKey& key : HeldKeys(false)) {
+      QTest::addRow("%s", key.name) << key.key << key.modifiers << int(key.form);
+    }
   }
 
   // Return held on "Save" opens the dialog with the last path; Return held again in the
@@ -256,6 +296,7 @@ class HeldKeysTest : public QObject {
   void heldSaveAddsOneSheet() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(int, form);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString target = folder.filePath("bolts.xls");
@@ -269,9 +310,9 @@ class HeldKeysTest : public QObject {
     QString openAfterSecondHold = "not read";
     bool done = false;
     const auto mods = Qt::KeyboardModifiers(modifiers);
-    Hold(form_.get(), key, mods, [&] {
+    Hold(Repeats(form), form_.get(), key, mods, [&] {
       openAfterFirstHold = OpenModal();
-      Hold(form_.get(), key, mods, [&] {
+      Hold(Repeats(form), form_.get(), key, mods, [&] {
         openAfterSecondHold = OpenModal();
         Answer(openAfterSecondHold);
         done = true;
