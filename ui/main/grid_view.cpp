@@ -148,13 +148,15 @@ void GridView::keyPressEvent(QKeyEvent* event) {
 }
 
 int GridView::TextRoom(const QModelIndex& index) const {
-  // The item delegate draws the text inside the cell less a margin on either side.
+  // The view draws a cell one pixel narrower than its place where it draws the grid line,
+  // and the item delegate draws the text inside that less a margin on either side.
+  const int gridLine = showGrid() ? 1 : 0;
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-  return visualRect(index).width() - 2 * margin;
+  return visualRect(index).width() - gridLine - 2 * margin;
 }
 
 bool GridView::TextIsCut(const QModelIndex& index) const {
-  return fontMetrics().horizontalAdvance(index.data().toString()) > TextRoom(index);
+  return ShownText(index) != index.data().toString();
 }
 
 QString GridView::ShownText(const QModelIndex& index) const {

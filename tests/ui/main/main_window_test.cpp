@@ -829,6 +829,13 @@ class MainWindowTest : public QObject {
     QTest::newRow("table, exponent form")
         << "AdvStringGrid1" << 4 << 1 << "3.81039468754763E19" << true;
     QTest::newRow("table, fits") << "AdvStringGrid1" << 1 << 1 << "90" << false;
+    // Texts of a run with D = 70546780000000000000, cut within a pixel of the cell's edge.
+    QTest::newRow("table, X^2 of a huge ring")
+        << "AdvStringGrid1" << 4 << 3 << "4.32806685196312E20" << true;
+    QTest::newRow("table, Y^2 of a huge ring")
+        << "AdvStringGrid1" << 5 << 4 << "9.73815041691079E20" << true;
+    QTest::newRow("table, Y of a huge ring")
+        << "AdvStringGrid1" << 3 << 4 << "-31206009704.72" << true;
     QTest::newRow("sum row, 15 digits")
         << "AdvStringGrid2" << 5 << 0 << "-123456789012.345" << true;
     QTest::newRow("sum row, fits") << "AdvStringGrid2" << 4 << 0 << "4500000" << false;
@@ -865,7 +872,14 @@ class MainWindowTest : public QObject {
       QVERIFY2(shown.contains(QChar(0x2026)) && shown.startsWith(text.left(3)), qPrintable(shown));
       if (text.contains('E'))
         QVERIFY2(shown.endsWith(text.mid(text.indexOf('E'))), qPrintable(shown));
-      QVERIFY(view->fontMetrics().horizontalAdvance(shown) < view->columnWidth(col - 1));
+      // The cut text fits the cell as drawn: the style, which cuts a text too wide at its
+      // end, draws it as it draws it uncut.
+      const QRect cell = view->visualRect(view->model()->index(row - fixedRows, col - 1));
+      const QImage asShown = view->viewport()->grab(cell).toImage();
+      view->setTextElideMode(Qt::ElideNone);
+      const QImage uncut = view->viewport()->grab(cell).toImage();
+      view->setTextElideMode(Qt::ElideRight);
+      QVERIFY(asShown == uncut);
     } else {
       QCOMPARE(shown, text);
     }
