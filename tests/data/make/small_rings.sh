@@ -13,7 +13,7 @@ errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
 
 echo "# What arvelle-calc prints for rings of up to 99 bolts (LC_ALL=C), made by"
-echo "# tests/data/make/small_rings.sh; calc_outputs_test.cpp demands the same of the calculation."
+echo "# tests/data/make/small_rings.sh; tests/core/small_rings_test.cpp demands the same of the calculation."
 while read -r arguments; do
   echo "@@ $arguments"
   status=0
