@@ -52,6 +52,7 @@ enum class Repeats { Flagged, X11 };
 // The time stamp of the next key event sent the X11 way: X11 counts milliseconds.
 quint64 nextTimestamp = 1000000;
 
+// Sends one key event; `repeat` flags it in the flagged form only, as X11 flags none.
 void SendKey(Repeats form, QWidget* main, QEvent::Type type, int key,
              Qt::KeyboardModifiers modifiers, bool repeat, quint64 timestamp) {
   if (form == Repeats::Flagged) {
