@@ -7,6 +7,7 @@
 #include "core/error_report.h"
 #include "core/floating_point.h"
 #include "core/format_settings.h"
+#include "held_key_filter.h"
 
 namespace arvelle {
 
@@ -16,7 +17,10 @@ QString ApplicationTitle(const QString& executablePath) {
   return stem.left(1) + stem.mid(1).toLower();
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // Before any window exists: a held key acts once on every button, box and dialog.
+  installEventFilter(new HeldKeyFilter(this));
+}
 
 QString Application::Title() const { return ApplicationTitle(applicationFilePath()); }
 

@@ -19,6 +19,7 @@ class Application final : public QApplication, public ErrorReport {
   Q_OBJECT
 
  public:
+  // Installs the HeldKeyFilter (held_key_filter.h): a held key runs no command twice.
   Application(int& argc, char** argv);
 
   // The caption of the error box: the title of the running executable.

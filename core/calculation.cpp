@@ -16,6 +16,13 @@ constexpr std::array<const char*, kTableCols> kHeaders = {"Bolts", "Angle", "X A
 // exact integers rounded once is the extended value nearest to 3.141592653.
 const Extended kPi = Extended(3141592653.0) / 1e9;
 
+// Up to 99 bolts each angle is the one before it, read back from its cell, plus the step
+// rounded to hundredths: the tables engineers have kept so far, where the rounding error
+// of the step stays under half a degree. It adds up bolt after bolt, though, to 1 degree
+// at 230 bolts and a gap of 10 degrees at 2056; so in a larger ring bolt k is placed on
+// its own at alpha + 360 k / n, rounded to hundredths, and the ring closes.
+constexpr int kMaxBoltsBuiltStepByStep = 99;
+
 void WriteHeaderRow(StringGrid& table) {
   for (int col = 0; col < kTableCols; ++col) table.SetCellEx(col, 0, kHeaders[col]);
 }
@@ -57,9 +64,13 @@ void PitchCircleModel::BitBtn2Click() {
     table.SetCellEx(0, i, IntegerToCellText(i - 1));
     if (i == 1) {
       table.SetCellEx(1, 1, NumberToCellText(alpha));
-    } else {
+    } else if (boltRows <= kMaxBoltsBuiltStepByStep) {
       const double previous = CellTextToNumber(table.GetCellEx(1, i - 1)).ToDouble();
       table.SetCellEx(1, i, NumberToCellText((Extended(previous) + s).ToDouble()));
+    } else {
+      const double k = i - 1;
+      const double offset = RoundToHundredths(Extended(360.0) * k / n);
+      table.SetCellEx(1, i, NumberToCellText((Extended(alpha) + offset).ToDouble()));
     }
     const double X = RoundToHundredths(Sin(Radians(table.GetCellEx(1, i))) * (Extended(D) / 2.0));
     table.SetCellEx(2, i, NumberToCellText(X));

@@ -371,6 +371,62 @@ TEST_F(CalculationTest, TheLargestNumberOfBoltsFitsOneWorksheet) {
   EXPECT_EQ(model.Edit1, "0.01");
 }
 
+// From 100 bolts on each bolt is placed on its own, alpha + 360 k / n rounded to hundredths,
+// instead of adding up the rounded step: with 4999 bolts that left a gap of 10 degrees at
+// the top, with 65536 the bolts ran round the circle 1.82 times.
+struct ClosedRingCase {
+  const char* bolts;
+  const char* alpha;
+  double alphaValue;
+  const char* lastAngle;  // the text of bolt n - 1's angle
+  const char* step;       // "Degree between bolts", 360 / n rounded as before
+};
+
+TEST(ClosedRing, EveryBoltSitsWithinHalfAHundredthOfItsPlace) {
+  const ClosedRingCase cases[] = {
+      {"100", "0", 0.0, "356.4", "3.6"},           {"101", "0", 0.0, "356.44", "3.56"},
+      {"101", "17.25", 17.25, "373.69", "3.56"},   {"4999", "0", 0.0, "359.93", "0.07"},
+      {"4999", "-33.3", -33.3, "326.63", "0.07"},  {"65536", "0", 0.0, "359.99", "0.01"},
+      {"65536", "200.5", 200.5, "560.49", "0.01"},
+  };
+  const double radius = 1500.0;
+  for (const ClosedRingCase& c : cases) {
+    SCOPED_TRACE(std::string(c.bolts) + " bolts from " + c.alpha);
+    PitchCircleModel model;
+    model.FormCreate();
+    model.inputs.n_Edit = c.bolts;
+    model.inputs.alpha_Edit = c.alpha;
+    model.BitBtn2Click();
+    const StringGrid& table = model.AdvStringGrid1;
+    const int n = std::stoi(c.bolts);
+    ASSERT_EQ(table.RowCount(), n + 1);
+    double worstAngle = 0.0;
+    double sumX = 0.0;
+    double sumY = 0.0;
+    for (int k = 0; k < n; ++k) {
+      const double angle = std::stod(table.GetCellEx(1, k + 1));
+      worstAngle = std::max(worstAngle, std::abs(angle - (c.alphaValue + 360.0 * k / n)));
+      sumX += std::stod(table.GetCellEx(2, k + 1));
+      sumY += std::stod(table.GetCellEx(3, k + 1));
+    }
+    EXPECT_LE(worstAngle, 0.005 + 1e-9);
+    EXPECT_EQ(table.GetCellEx(1, n), c.lastAngle);
+    EXPECT_EQ(model.Edit1, c.step);
+    // Bolt n - 1 lies one step before bolt 0, which closes the ring.
+    const double gap = c.alphaValue + 360.0 - std::stod(table.GetCellEx(1, n));
+    EXPECT_NEAR(gap, std::stod(model.Edit1), 0.01 + 1e-9);
+    // The bolts balance round the centre, and the two sums of squares agree, within what
+    // rounding each coordinate to hundredths allows (0.005, and 2 r 0.005 + 0.01 for a
+    // square): the small errors of the angles have no sign of their own and cancel out.
+    EXPECT_LE(std::abs(sumX), n * 0.005);
+    EXPECT_LE(std::abs(sumY), n * 0.005);
+    const double sumX2 = std::stod(model.AdvStringGrid2.GetCellEx(4, 0));
+    const double sumY2 = std::stod(model.AdvStringGrid2.GetCellEx(5, 0));
+    EXPECT_NEAR(sumX2, n * radius * radius / 2, n * (2 * radius * 0.005 + 0.01));
+    EXPECT_LE(std::abs(sumX2 - sumY2), n * (2 * radius * 0.005 + 0.01));
+  }
+}
+
 TEST_F(CalculationTest, DecimalCommaThroughout) {
   test::SeparatorGuard comma(u',', u'.');
   model.inputs.n_Edit = "7";

@@ -23,4 +23,10 @@ QFont TahomaFont(int pixelSize = kWindowFontPixels);
 // TahomaFont is.
 QFont GridFont();
 
+// The bold font of the grids' fixed cells, at the cells' pixel size: always a bold face of
+// its own, never one Qt makes up from a regular face (at a scale of 2 and more that is
+// hard to tell from the regular face). Tahoma's bold where the system has a real Tahoma,
+// else DejaVu Sans Condensed Bold (fonts-dejavu-core, which the package depends on).
+QFont FixedCellFont();
+
 }  // namespace arvelle

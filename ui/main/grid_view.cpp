@@ -10,10 +10,12 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
 
 #include "core/grid_look.h"
+#include "main/cut_number.h"
 #include "main/fonts.h"
 #include "main/grid_table_model.h"
 
@@ -21,46 +23,24 @@ namespace arvelle {
 
 namespace {
 
-// Qt gives a face without a bold variant (the Tahoma the windows use) its bold by
-// widening the outlines by a share of the size. At one device pixel per layout pixel
-// the widening rounds up to a whole pixel; at a scale of 2 and more it stays below one
-// device pixel and the bold is hard to tell from the regular face. The label drawn a
-// second time one device pixel to the right keeps the fixed cells bold at every scale.
-void StrikeLabelAgain(QPainter* painter, const QStyleOptionHeader& option, const QWidget* widget) {
-  const qreal ratio = painter->device()->devicePixelRatioF();
-  if (ratio <= 1.0 || !painter->font().bold()) return;
-  painter->save();
-  // The style leaves the painter clipped to the region it found, which may be none at all.
-  painter->setClipRect(option.rect);
-  painter->translate(1.0 / ratio, 0.0);
-  widget->style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, widget);
-  painter->restore();
-}
-
-// The fixed row or the fixed column: grey and bold.
-class FixedCellHeader final : public QHeaderView {
+// Draws each cell with the text the view says it shows.
+class CutNumberDelegate final : public QStyledItemDelegate {
  public:
-  FixedCellHeader(Qt::Orientation orientation, QWidget* parent)
-      : QHeaderView(orientation, parent) {}
+  explicit CutNumberDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
 
  protected:
-  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    if (!rect.isValid()) return;
-    QStyleOptionHeader option;
-    initStyleOption(&option);
-    initStyleOptionForIndex(&option, logicalIndex);
-    option.rect = rect;
-    option.text = model()->headerData(logicalIndex, orientation()).toString();
-    option.textAlignment = defaultAlignment();
-    StrikeLabelAgain(painter, option, this);
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = view_->ShownText(index);
   }
+
+ private:
+  const GridView* view_;
 };
 
+// The fixed row or the fixed column: grey and bold.
 void SetUpHeader(QHeaderView* header, int sectionSize) {
-  QFont bold = header->font();
-  bold.setBold(true);
-  header->setFont(bold);
+  header->setFont(FixedCellFont());
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setHighlightSections(false);
   header->setSectionsClickable(false);
@@ -78,7 +58,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
   // Tab moves to the next control of the window, not to the next cell.
   setTabKeyNavigation(false);
   setWordWrap(false);
-  // A text wider than its cell shows that it goes on; its tooltip shows it whole.
+  // A text wider than its cell shows that it goes on, keeping its exponent; its tooltip
+  // shows it whole. The style's own cut at the end stays for what the delegate leaves.
+  setItemDelegate(new CutNumberDelegate(this));
   setTextElideMode(Qt::ElideRight);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -87,8 +69,6 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
   setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
 
   setFont(GridFont());
-  setHorizontalHeader(new FixedCellHeader(Qt::Horizontal, this));
-  setVerticalHeader(new FixedCellHeader(Qt::Vertical, this));
   SetUpHeader(horizontalHeader(), kGridColumnWidthPx);
   horizontalHeader()->setFixedHeight(kGridRowHeightPx);
   SetUpHeader(verticalHeader(), kGridRowHeightPx);
@@ -167,11 +147,20 @@ void GridView::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
-bool GridView::TextIsCut(const QModelIndex& index) const {
-  // The item delegate draws the text inside the cell less a margin on either side.
+int GridView::TextRoom(const QModelIndex& index) const {
+  // The view draws a cell one pixel narrower than its place where it draws the grid line,
+  // and the item delegate draws the text inside that less a margin on either side.
+  const int gridLine = showGrid() ? 1 : 0;
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-  const int room = visualRect(index).width() - 2 * margin;
-  return fontMetrics().horizontalAdvance(index.data().toString()) > room;
+  return visualRect(index).width() - gridLine - 2 * margin;
+}
+
+bool GridView::TextIsCut(const QModelIndex& index) const {
+  return ShownText(index) != index.data().toString();
+}
+
+QString GridView::ShownText(const QModelIndex& index) const {
+  return CutNumberText(index.data().toString(), fontMetrics(), TextRoom(index));
 }
 
 bool GridView::viewportEvent(QEvent* event) {
@@ -211,7 +200,6 @@ void GridView::PaintCorner(QWidget* corner) const {
   QPainter painter(corner);
   painter.setFont(horizontalHeader()->font());
   style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
-  StrikeLabelAgain(&painter, option, corner);
 }
 
 }  // namespace arvelle

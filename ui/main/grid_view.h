@@ -3,7 +3,8 @@
 // headers (they stay while the other cells scroll), the top-left corner showing the
 // cell where the fixed row and column meet, columns and rows as core/grid_look.h sets
 // them, cells selectable one by one or as a range and never editable, Tab leaving the
-// grid. A text too wide for its cell ends in an ellipsis and shows whole in a tooltip.
+// grid. A number too wide for its cell is cut before its exponent ("2.3292…E19",
+// main/cut_number.h) and shows whole in a tooltip.
 // Ctrl+C, or "Copy" in the context menu, puts the selected block on the clipboard;
 // Ctrl+A, or "Select All", selects every cell.
 #include <QTableView>
@@ -29,6 +30,10 @@ class GridView final : public QTableView {
   // Puts SelectionText() on the clipboard.
   void CopySelection() const;
 
+  // The text the cell at `index` shows: its text, cut to the cell's width by
+  // CutNumberText when it does not fit.
+  QString ShownText(const QModelIndex& index) const;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
@@ -37,6 +42,7 @@ class GridView final : public QTableView {
  private:
   void PaintCorner(QWidget* corner) const;
   bool TextIsCut(const QModelIndex& index) const;
+  int TextRoom(const QModelIndex& index) const;
 
   GridTableModel* gridModel_ = nullptr;
   QWidget* corner_ = nullptr;

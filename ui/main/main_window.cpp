@@ -5,10 +5,12 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyleOptionFrame>
 
 #include "arvelle_resources.h"
 #include "chart/hole_chart.h"
 #include "core/grid_look.h"
+#include "main/cut_number.h"
 #include "main/error_report.h"
 #include "main/fonts.h"
 #include "main/grid_table_model.h"
@@ -45,9 +47,29 @@ void SetGlyph(QAbstractButton* button, const QString& resource) {
 
 std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
 
-// A summary text too long for its field shows from its first digit.
+// The width a line edit gives its text: its contents less the frame, the text margins and
+// the 2 pixels QLineEdit keeps clear at either end.
+int TextRoom(const QLineEdit* field) {
+  constexpr int kLineEditInnerMargin = 2;
+  QStyleOptionFrame option;
+  option.initFrom(field);
+  option.rect = field->contentsRect();
+  option.lineWidth = field->hasFrame()
+                         ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field)
+                         : 0;
+  const QRect contents =
+      field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+  const QMargins margins = field->textMargins();
+  return contents.width() - margins.left() - margins.right() - 2 * kLineEditInnerMargin;
+}
+
+// A summary text too long for its field is cut as the cells cut theirs, keeping its first
+// digits and its exponent, and shows whole in the field's tooltip.
 void ShowSummary(QLineEdit* field, const std::string& text) {
-  field->setText(QString::fromStdString(text));
+  const QString whole = QString::fromStdString(text);
+  const QString shown = CutNumberText(whole, field->fontMetrics(), TextRoom(field));
+  field->setText(shown);
+  field->setToolTip(shown == whole ? QString() : whole);
   field->setCursorPosition(0);
 }
 
@@ -89,9 +111,16 @@ TForm1::TForm1(ControlsCreatedHook afterControlsCreated, QWidget* parent)
   ui_->setupUi(this);
   SetUpLook();
 
-  // The chart lies over the results table's right edge, as it always has.
+  // The chart lies over the results table's right edge, as it always has, except for the
+  // strip where both meet: that belongs to the table, whose vertical scroll bar lies there
+  // and shows and takes clicks whole.
   ui_->Chart1->ShowSeries(model_.Series1);
   ui_->Chart1->raise();
+  const QRect overlap = ui_->Chart1->geometry().intersected(ui_->AdvStringGrid1->geometry());
+  if (!overlap.isEmpty()) {
+    ui_->Chart1->setMask(QRegion(ui_->Chart1->rect()) -
+                         QRegion(overlap.translated(-ui_->Chart1->pos())));
+  }
 
   ui_->AdvStringGrid1->SetGridModel(tableModel_.get(), true);
   ui_->AdvStringGrid2->SetGridModel(sumRowModel_.get(), false);
@@ -100,13 +129,7 @@ TForm1::TForm1(ControlsCreatedHook afterControlsCreated, QWidget* parent)
   ui_->UpDown2->SetAssociate(ui_->alpha_Edit);
 
   KeepToolkitSettingsOffDisk();
-  saveDialog1_ = new QFileDialog(this);
-  saveDialog1_->setObjectName(QStringLiteral("SaveDialog1"));
-  saveDialog1_->setAcceptMode(QFileDialog::AcceptSave);
-  saveDialog1_->setFileMode(QFileDialog::AnyFile);
-  saveDialog1_->setOption(QFileDialog::DontConfirmOverwrite);
-  saveDialog1_->setNameFilter(QStringLiteral("Excel file (*.xls)"));
-  saveDialog1_->setDefaultSuffix(QStringLiteral("xls"));
+  PrepareSaveDialog();
 
   sheetCommands_ = new SheetCommands(*this, model_);
   for (QWidget* grid : std::initializer_list<QWidget*>{ui_->AdvStringGrid1, ui_->AdvStringGrid2}) {
@@ -233,12 +256,30 @@ void TForm1::BitBtn3Click() {
   if (question.exec() == QMessageBox::Yes) close();
 }
 
+void TForm1::PrepareSaveDialog() {
+  saveDialog1_ = new QFileDialog(this);
+  saveDialog1_->setObjectName(QStringLiteral("SaveDialog1"));
+  saveDialog1_->setAcceptMode(QFileDialog::AcceptSave);
+  saveDialog1_->setFileMode(QFileDialog::AnyFile);
+  saveDialog1_->setOption(QFileDialog::DontConfirmOverwrite);
+  saveDialog1_->setNameFilter(QStringLiteral("Excel file (*.xls)"));
+  saveDialog1_->setDefaultSuffix(QStringLiteral("xls"));
+  // Qt starts a dialog in the folder last visited by any of its dialogs, a cancelled one
+  // too; this one starts where the first one did, or at the last save's file.
+  if (firstSaveFolder_.isEmpty()) firstSaveFolder_ = saveDialog1_->directory().absolutePath();
+  saveDialog1_->setDirectory(firstSaveFolder_);
+  if (!lastSavePath_.isEmpty()) saveDialog1_->selectFile(lastSavePath_);
+}
+
 void TForm1::Save_BitBtnClick() {
-  if (saveDialog1_->exec() != QDialog::Accepted) return;
-  const QStringList chosen = saveDialog1_->selectedFiles();
-  if (chosen.isEmpty()) return;
-  // Offered again by the next "Save".
-  saveDialog1_->selectFile(chosen.first());
+  // Whatever the user does in this dialog, the next "Save" gets a fresh one, so that a
+  // name typed or a folder visited in a cancelled dialog is not offered again.
+  std::unique_ptr<QFileDialog> dialog(saveDialog1_);
+  const bool accepted = dialog->exec() == QDialog::Accepted;
+  const QStringList chosen = dialog->selectedFiles();
+  if (accepted && !chosen.isEmpty()) lastSavePath_ = chosen.first();
+  PrepareSaveDialog();
+  if (!accepted || chosen.isEmpty()) return;
   // The result only says the file was written; a failure arrives as an exception.
   XLSExport(model_.AdvStringGrid1, ExportGridLook(), chosen.first().toStdString(), "", -1, 1,
             InsertInSheet::Clear);

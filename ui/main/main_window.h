@@ -51,8 +51,8 @@ class TForm1 final : public QWidget {
   // heights, the cell font at the window's 96 pixels per inch, colours and alignment.
   GridLook ExportGridLook() const;
 
-  // The save dialog of "Save", kept for the whole life of the window so that it offers
-  // the last chosen path again.
+  // The save dialog the next "Save" shows: a fresh one for each "Save", offering the path
+  // of the last save that went ahead (none at first), and nothing of a cancelled dialog.
   QFileDialog* SaveDialog1() const { return saveDialog1_; }
 
   // The calculation sheet's print and PDF commands (Ctrl+P and the grids' context menus).
@@ -77,6 +77,7 @@ class TForm1 final : public QWidget {
  private:
   void AfterControlsCreated();
   void FormCreate();
+  void PrepareSaveDialog();
   void SetUpLook();
   void ShowResults();
 
@@ -88,6 +89,9 @@ class TForm1 final : public QWidget {
   std::unique_ptr<GridTableModel> sumRowModel_;
   QFileDialog* saveDialog1_;
   SheetCommands* sheetCommands_;
+  // The folder the first save dialog started in, and the file of the last save.
+  QString firstSaveFolder_;
+  QString lastSavePath_;
   ControlsCreatedHook afterControlsCreated_;
   std::function<void()> aboutHandler_;
   bool shownBefore_ = false;

@@ -3,6 +3,10 @@
 #include <QKeyEvent>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/number_text.h"
 
 namespace arvelle {
 
@@ -40,15 +44,38 @@ void UpDown::SetAssociate(QLineEdit* field) {
 }
 
 void UpDown::Step(int direction) {
-  long long from = position_;
   if (field_ != nullptr) {
-    bool isInteger = false;
-    const int typed = field_->text().trimmed().toInt(&isInteger);
-    if (isInteger) from = typed;
+    StepField(direction);
+    return;
   }
-  // Widened so that stepping from a typed extreme integer cannot overflow.
-  const long long next = from + static_cast<long long>(direction) * increment_;
+  // Widened so that a step from either end of the int range cannot overflow.
+  const long long next = position_ + static_cast<long long>(direction) * increment_;
   SetPosition(static_cast<int>(std::clamp<long long>(next, min_, std::max(min_, max_))));
+}
+
+void UpDown::StepField(int direction) {
+  double from = 0.0;
+  try {
+    from = CellTextToNumber(field_->text().toStdString()).ToDouble();
+  } catch (const EConvertError&) {
+    return;  // not a number: "Calculations" will say so
+  } catch (const EOverflow&) {
+    return;  // beyond every double, so beyond any whole number a step could write
+  }
+  const double top = std::max(min_, max_);
+  const double end = direction > 0 ? top : min_;
+  if (direction > 0 ? from >= end : from <= end) return;
+  const bool whole = std::floor(from) == from;
+  double next = 0.0;
+  if (!whole) {
+    next = direction > 0 ? std::ceil(from) : std::floor(from);
+  } else {
+    next = from + direction * static_cast<double>(increment_);
+  }
+  next = direction > 0 ? std::min(next, end) : std::max(next, end);
+  position_ = static_cast<int>(std::clamp<double>(next, min_, top));
+  // "+ 0.0" turns the -0 that a step up from -0.5 gives into 0.
+  field_->setText(QString::number(next + 0.0, 'f', 0));
 }
 
 void UpDown::WritePosition() {

@@ -1,10 +1,15 @@
 #pragma once
 // An up-down button pair bound to a text field: each click (or the up and down arrow keys
-// while the field has the focus) moves the field's number by one step within a range and
-// writes it back as an integer. The step starts from the integer the field holds, so a
-// typed value counts; a field holding no integer steps from the last position. A typed
-// value outside the range stays as typed until the next step, which brings the result
-// into the range; the position never wraps at either end.
+// while the field has the focus) steps the number the field holds, read as the calculation
+// reads it, and writes the result back as a whole number:
+//   a whole number moves by one step (Increment): 10 Up gives 11;
+//   a fraction moves to the next whole number in that direction: 4.5 Down gives 4;
+//   no step goes past the end of the range it moves towards (88 Up by 5 gives 90), and a
+//   number already at or past that end stays as it is (100 Up, 150 Up); a number beyond
+//   the other end moves one step towards the range (150 Down gives 149);
+//   a text that is not a number stays as it is, for the calculation to name it.
+// The position never wraps at either end. A typed value outside the range stays as typed.
+// Without a bound field the steps move the position.
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -50,6 +55,7 @@ class UpDown final : public QWidget {
 
  private:
   void WritePosition();
+  void StepField(int direction);
 
   int min_ = 0;
   int max_ = 100;

@@ -36,8 +36,10 @@ class PitchCircleModel {
   void FormCreate();
 
   // "Calculations": clears the series and the table, writes the headers, reads the six
-  // inputs (D, n, N, Mx, My, alpha), lays the bolts out, sums the squared coordinates,
-  // computes each bolt's force and writes the two summary texts. Throws EConvertError,
+  // inputs (D, n, N, Mx, My, alpha), lays the bolts out (up to 99 bolts each angle is the
+  // previous one plus the step 360 / n rounded to hundredths; in a larger ring bolt k sits at
+  // alpha + 360 k / n rounded to hundredths, so that the ring closes), sums the squared
+  // coordinates, computes each bolt's force and writes the two summary texts. Throws EConvertError,
   // EZeroDivide, EInvalidOp, EOverflow, or Exception "The number of bolts must not exceed
   // 65536" (checked right after the inputs are read).
   void BitBtn2Click();

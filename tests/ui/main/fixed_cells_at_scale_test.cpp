@@ -1,8 +1,9 @@
 // The fixed cells of both grids stay bold when the windows are drawn at a scale factor of 2
 // (the test runs with QT_SCALE_FACTOR=2). Qt's made-up bold of a face without a bold
-// variant is hard to tell from the regular face at that scale; the grid draws it heavier.
+// variant is hard to tell from the regular face at that scale; the grid takes a real bold face.
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRawFont>
 #include <QTableView>
 #include <QTest>
 
@@ -62,6 +63,9 @@ class FixedCellsAtScaleTest : public QObject {
     QHeaderView* header =
         orientation == Qt::Horizontal ? view->horizontalHeader() : view->verticalHeader();
     QVERIFY(header->font().bold());
+    // Drawn with a bold face of its own, not a bold made up from the regular face.
+    const QString style = QRawFont::fromFont(header->font()).styleName();
+    QVERIFY2(style.contains("Bold"), qPrintable(style));
 
     const double bold = Ink(header, section);
     QFont regularFont = header->font();

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -296,7 +298,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(view->rowHeight(0), arvelle::kGridRowHeightPx);
     QCOMPARE(view->font().family(), QString(arvelle::kGridFontName));
     QCOMPARE(view->font().pixelSize(), arvelle::kGridFontHeightPx);
-    QVERIFY(view->verticalHeader()->font().bold());
+    for (const QHeaderView* header : {view->horizontalHeader(), view->verticalHeader()}) {
+      // A bold face of its own, with the cells' pixel size; a bold Qt made up from a
+      // regular face would name that face's style.
+      QVERIFY(header->font().bold());
+      QCOMPARE(header->font().pixelSize(), arvelle::kGridFontHeightPx);
+      const QString style = QRawFont::fromFont(header->font()).styleName();
+      QVERIFY2(style.contains("Bold"), qPrintable(style));
+    }
     QVERIFY(!view->font().bold());
     QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(view->selectionMode(), QAbstractItemView::ContiguousSelection);
@@ -361,14 +370,22 @@ class MainWindowTest : public QObject {
                                      << "150"
                                      << "none"
                                      << "150";
-    QTest::newRow("typed 150 then up") << "UpDown1"
-                                       << "150"
-                                       << "up"
-                                       << "100";
+    QTest::newRow("typed 150 then up stays") << "UpDown1"
+                                             << "150"
+                                             << "up"
+                                             << "150";
+    QTest::newRow("typed 150 then down") << "UpDown1"
+                                         << "150"
+                                         << "down"
+                                         << "149";
     QTest::newRow("typed -3 then up") << "UpDown1"
                                       << "-3"
                                       << "up"
-                                      << "0";
+                                      << "-2";
+    QTest::newRow("typed -3 then down stays") << "UpDown1"
+                                              << "-3"
+                                              << "down"
+                                              << "-3";
     QTest::newRow("angle down at 0") << "UpDown2"
                                      << ""
                                      << "down"
@@ -409,14 +426,42 @@ class MainWindowTest : public QObject {
                                            << "0"
                                            << "keyDown"
                                            << "0";
-    QTest::newRow("no integer steps from the position") << "UpDown1"
-                                                        << "abc"
-                                                        << "up"
-                                                        << "5";
-    QTest::newRow("a fraction steps from the position") << "UpDown1"
-                                                        << "7.5"
-                                                        << "down"
-                                                        << "3";
+    QTest::newRow("no number stays, up") << "UpDown1"
+                                         << "abc"
+                                         << "up"
+                                         << "abc";
+    QTest::newRow("no number stays, down") << "UpDown2"
+                                           << "1 000"
+                                           << "down"
+                                           << "1 000";
+    QTest::newRow("a fraction down to the whole number below") << "UpDown1"
+                                                               << "7.5"
+                                                               << "down"
+                                                               << "7";
+    QTest::newRow("a fraction up to the whole number above") << "UpDown1"
+                                                             << "4.5"
+                                                             << "up"
+                                                             << "5";
+    QTest::newRow("an angle's fraction to the next whole number") << "UpDown2"
+                                                                  << "7.25"
+                                                                  << "keyUp"
+                                                                  << "8";
+    QTest::newRow("a fraction past the top stays") << "UpDown1"
+                                                   << "100.5"
+                                                   << "up"
+                                                   << "100.5";
+    QTest::newRow("a fraction past the top, down") << "UpDown1"
+                                                   << "100.5"
+                                                   << "down"
+                                                   << "100";
+    QTest::newRow("just below 0, up gives 0") << "UpDown1"
+                                              << "-0.5"
+                                              << "up"
+                                              << "0";
+    QTest::newRow("read as the calculation reads") << "UpDown1"
+                                                   << " 1e1 "
+                                                   << "up"
+                                                   << "11";
   }
 
   void upDown() {
@@ -638,6 +683,27 @@ class MainWindowTest : public QObject {
     QCOMPARE(chart->Layout().points.size(), std::size_t{4});
   }
 
+  // The chart's place overlaps the results table's right edge; the table's vertical scroll
+  // bar stays whole there, for the eye and for the mouse.
+  void chartLeavesTheTablesScrollBarWhole() {
+    auto* table = Control<QAbstractScrollArea>("AdvStringGrid1");
+    QScrollBar* bar = table->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    const QRect onForm(bar->mapTo(form_.get(), QPoint(0, 0)), bar->size());
+    QVERIFY(onForm.intersects(form_->Chart1()->geometry()));
+    for (const QPoint corner : {onForm.topLeft(), onForm.topRight(), onForm.bottomRight(),
+                                QPoint(onForm.right(), onForm.top() + onForm.width() / 2)}) {
+      QWidget* under = form_->childAt(corner);
+      QVERIFY2(under == bar || bar->isAncestorOf(under),
+               qPrintable(QString("(%1, %2): %3")
+                              .arg(corner.x())
+                              .arg(corner.y())
+                              .arg(under != nullptr ? under->metaObject()->className() : "none")));
+    }
+    // Beside the table the chart is where the layout puts it.
+    QCOMPARE(form_->childAt(table->geometry().right() + 1, 10), form_->Chart1());
+  }
+
   void summaryFieldsAreReadable() {
     QTest::mouseClick(Control("BitBtn2"), Qt::LeftButton);
     // A spot of bare window below the base-plate picture.
@@ -660,18 +726,60 @@ class MainWindowTest : public QObject {
     }
   }
 
-  void longSummaryShowsItsStart() {
-    Type("D_Edit", "7054678000");
+  void longSummaryIsCutAndShowsWholeInItsTooltip_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("input");  // the input field and its text, "name=text"
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QString>("ending");  // what the shown text ends with
+    QTest::newRow("step, exponent form") << "Edit1"
+                                         << "n_Edit=1.2345678e-14"
+                                         << "2.91600023911202E16"
+                                         << "…E16";
+    QTest::newRow("arc, 13 digits") << "Edit2"
+                                    << "D_Edit=7054678000"
+                                    << "5540731143.52"
+                                    << "…";
+    QTest::newRow("arc, fits") << "Edit2"
+                               << "D_Edit=3000"
+                               << "2356.19"
+                               << "2356.19";
+  }
+
+  // A summary too long for its field keeps its first digits and its exponent, says it is
+  // cut, fits its field, and shows whole in its tooltip as a cut cell does.
+  void longSummaryIsCutAndShowsWholeInItsTooltip() {
+    QFETCH(QString, field);
+    QFETCH(QString, input);
+    QFETCH(QString, whole);
+    QFETCH(QString, ending);
+    Type(input.section('=', 0, 0), input.section('=', 1));
     QTest::mouseClick(Control("BitBtn2"), Qt::LeftButton);
-    auto* field = Control<QLineEdit>("Edit2");
-    QVERIFY2(field->text().startsWith("55407"), qPrintable(field->text()));
-    QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) > field->width());
-    QCOMPARE(field->cursorPosition(), 0);
-    // The text starts at the field's left edge, so its first digits are the ones shown
-    // (the field places its text when it paints).
-    field->grab();
-    const QRect start = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    QVERIFY2(start.x() < 8, qPrintable(QString::number(start.x())));
+    const std::string& modelText = field == "Edit1" ? form_->Model().Edit1 : form_->Model().Edit2;
+    QCOMPARE(QString::fromStdString(modelText), whole);
+    auto* summary = Control<QLineEdit>(field);
+    const QString shown = summary->text();
+    const bool cut = shown != whole;
+    QVERIFY2(shown.endsWith(ending), qPrintable(shown));
+    if (cut)
+      QVERIFY2(shown.startsWith(whole.left(2)) && shown.contains(QChar(0x2026)), qPrintable(shown));
+    QCOMPARE(summary->toolTip(), cut ? whole : QString());
+
+    // The shown text fits: its first and its last character lie inside the field.
+    summary->grab();
+    QVERIFY(summary->inputMethodQuery(Qt::ImCursorRectangle).toRect().x() < 8);
+    summary->setCursorPosition(shown.size());
+    summary->grab();
+    const QRect end = summary->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY2(end.x() < summary->width() - 2, qPrintable(QString::number(end.x())));
+    summary->setCursorPosition(0);
+
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const QPoint centre = summary->rect().center();
+    QHelpEvent help(QEvent::ToolTip, centre, summary->mapToGlobal(centre));
+    QApplication::sendEvent(summary, &help);
+    QCOMPARE(QToolTip::isVisible(), cut);
+    if (cut) QCOMPARE(QToolTip::text(), whole);
   }
 
   void enterPressesTheFocusedButton_data() {
@@ -721,6 +829,13 @@ class MainWindowTest : public QObject {
     QTest::newRow("table, exponent form")
         << "AdvStringGrid1" << 4 << 1 << "3.81039468754763E19" << true;
     QTest::newRow("table, fits") << "AdvStringGrid1" << 1 << 1 << "90" << false;
+    // Texts of a run with D = 70546780000000000000, cut within a pixel of the cell's edge.
+    QTest::newRow("table, X^2 of a huge ring")
+        << "AdvStringGrid1" << 4 << 3 << "4.32806685196312E20" << true;
+    QTest::newRow("table, Y^2 of a huge ring")
+        << "AdvStringGrid1" << 5 << 4 << "9.73815041691079E20" << true;
+    QTest::newRow("table, Y of a huge ring")
+        << "AdvStringGrid1" << 3 << 4 << "-31206009704.72" << true;
     QTest::newRow("sum row, 15 digits")
         << "AdvStringGrid2" << 5 << 0 << "-123456789012.345" << true;
     QTest::newRow("sum row, fits") << "AdvStringGrid2" << 4 << 0 << "4500000" << false;
@@ -740,7 +855,7 @@ class MainWindowTest : public QObject {
 
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
-    auto* view = Control<QTableView>(grid);
+    auto* view = Control<arvelle::GridView>(grid);
     const int fixedRows = grid == "AdvStringGrid1" ? 1 : 0;
     const QPoint centre = view->visualRect(view->model()->index(row - fixedRows, col - 1)).center();
     QHelpEvent help(QEvent::ToolTip, centre, view->viewport()->mapToGlobal(centre));
@@ -750,6 +865,23 @@ class MainWindowTest : public QObject {
       QCOMPARE(QToolTip::text(), text);
     } else {
       QVERIFY(!QToolTip::isVisible());
+    }
+    // What the cell shows: the whole text, or its start and its exponent with an ellipsis.
+    const QString shown = view->ShownText(view->model()->index(row - fixedRows, col - 1));
+    if (cut) {
+      QVERIFY2(shown.contains(QChar(0x2026)) && shown.startsWith(text.left(3)), qPrintable(shown));
+      if (text.contains('E'))
+        QVERIFY2(shown.endsWith(text.mid(text.indexOf('E'))), qPrintable(shown));
+      // The cut text fits the cell as drawn: the style, which cuts a text too wide at its
+      // end, draws it as it draws it uncut.
+      const QRect cell = view->visualRect(view->model()->index(row - fixedRows, col - 1));
+      const QImage asShown = view->viewport()->grab(cell).toImage();
+      view->setTextElideMode(Qt::ElideNone);
+      const QImage uncut = view->viewport()->grab(cell).toImage();
+      view->setTextElideMode(Qt::ElideRight);
+      QVERIFY(asShown == uncut);
+    } else {
+      QCOMPARE(shown, text);
     }
     // The cell itself keeps its text; only the drawing is cut.
     QCOMPARE(Cell(grid, col, row), text);

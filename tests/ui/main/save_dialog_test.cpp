@@ -83,6 +83,74 @@ class SaveDialogTest : public QObject {
     // The dialog is gone with the window, which is when Qt would store its history.
     QCOMPARE(FilesUnder(freshHome->path()), QStringList());
   }
+
+  void cancelledDialogChangesNothing_data() {
+    QTest::addColumn<bool>("savedBefore");
+    QTest::addColumn<QString>("typed");     // the name typed before Cancel, if any
+    QTest::addColumn<bool>("otherFolder");  // whether the dialog went to another folder
+    QTest::newRow("nothing saved, a name typed") << false << "abandoned" << false;
+    QTest::newRow("nothing saved, another folder") << false << "" << true;
+    QTest::newRow("nothing saved, both") << false << "abandoned" << true;
+    QTest::newRow("saved, another name typed") << true << "abandoned" << false;
+    QTest::newRow("saved, another folder and name") << true << "abandoned" << true;
+  }
+
+  // The next "Save" offers what it would have offered without the cancelled dialog: the
+  // folder it started in and no name, or the last save's file.
+  void cancelledDialogChangesNothing() {
+    QFETCH(bool, savedBefore);
+    QFETCH(QString, typed);
+    QFETCH(bool, otherFolder);
+    QTemporaryDir target;
+    QTemporaryDir elsewhere;
+    QVERIFY(target.isValid() && elsewhere.isValid());
+    TForm1 form;
+    form.show();
+    auto* save = form.findChild<QWidget*>("Save_BitBtn");
+    if (savedBefore) {
+      DriveNextDialog<QFileDialog>([&target](QFileDialog* dialog) {
+        dialog->setDirectory(target.path());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(QStringLiteral("kept.xls"));
+        QTest::keyClick(name, Qt::Key_Return);
+      });
+      QTest::mouseClick(save, Qt::LeftButton);
+      QVERIFY(QFile::exists(target.filePath("kept.xls")));
+    }
+
+    QString folderBefore;
+    QString nameBefore;
+    DriveNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+      folderBefore = dialog->directory().absolutePath();
+      nameBefore = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      if (otherFolder) dialog->setDirectory(elsewhere.path());
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!typed.isEmpty()) name->setText(typed);
+      QTest::keyClick(name, Qt::Key_Escape);
+    });
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(!folderBefore.isEmpty());
+
+    QString folderOffered;
+    QString nameOffered;
+    QStringList offered;
+    DriveNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+      folderOffered = dialog->directory().absolutePath();
+      nameOffered = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      offered = dialog->selectedFiles();
+      dialog->reject();
+    });
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(folderOffered, folderBefore);
+    QCOMPARE(nameOffered, nameBefore);
+    if (savedBefore) {
+      QCOMPARE(offered, QStringList{target.filePath("kept.xls")});
+      QCOMPARE(nameOffered, QString("kept.xls"));
+    } else {
+      QCOMPARE(nameOffered, QString());
+    }
+    QCOMPARE(FilesUnder(elsewhere.path()), QStringList());
+  }
 };
 
 int main(int argc, char** argv) {
