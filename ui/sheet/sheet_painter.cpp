@@ -148,10 +148,11 @@ class SheetPainter {
     const QString method[] = {
         QStringLiteral("P = N/n − Mx·x·1000/ΣX² − My·y·1000/ΣY²   with x, y in mm, N in kN, Mx "
                        "and My in kNm (the factor 1000 turns kNm into kN·mm)."),
-        QStringLiteral("Bolt k sits at the angle t = α + k·s, with the step s = 360/n; x = "
-                       "D/2·sin t and y = D/2·cos t. ΣX² and ΣY² add the squares over all bolts."),
-        QStringLiteral("s, x, y, x², y² and P are rounded to hundredths, a half to the even "
-                       "neighbour; the angles and the sums are not rounded."),
+        QStringLiteral("Bolt k sits at the angle t = α + k·s, with the step s = 360/n; from 100 "
+                       "bolts on at t = α + 360·k/n, so that the ring closes. x = D/2·sin t and "
+                       "y = D/2·cos t. ΣX² and ΣY² add the squares over all bolts."),
+        QStringLiteral("s, 360·k/n, x, y, x², y² and P are rounded to hundredths, a half to the "
+                       "even neighbour; the sums are not rounded."),
         QStringLiteral("Assumptions: a rigid plate that stays plane; equal elastic bolts, evenly "
                        "spaced on one circle; compression carried by the bolts; no prying, "
                        "plate bending, preload or shear."),
