@@ -133,6 +133,12 @@ inline std::vector<std::string> WrongStreamPositions(std::span<const std::uint8_
                     " at " + std::to_string(holder.position) + " " + field + ": " +
                     std::to_string(value) + ", " + expected);
   };
+  // A holder too short for its fields is said to be so and passed over.
+  const auto tooShort = [&](const Record& holder, std::size_t size) {
+    if (holder.data.size() >= size) return false;
+    say(holder, "size", holder.data.size(), "too short for its fields");
+    return true;
+  };
 
   // Top-level substreams (0 the globals) and the records on each one's own level.
   struct Part {
@@ -156,7 +162,7 @@ inline std::vector<std::string> WrongStreamPositions(std::span<const std::uint8_
   if (!parts.empty())
     for (std::size_t i : parts[0].own) {
       const Record& r = records[i];
-      if (r.id != kBoundSheet) continue;
+      if (r.id != kBoundSheet || tooShort(r, 4)) continue;
       const std::size_t target = r.U32(kBoundSheetPlyPos);
       if (sheetBofs.count(target) == 0)
         say(r, "sheet", target, "no sheet's BOF is there");
@@ -175,6 +181,7 @@ inline std::vector<std::string> WrongStreamPositions(std::span<const std::uint8_
     }
     // INDEX.
     for (const Record* index : indexes) {
+      if (tooShort(*index, kIndexFixedSize)) continue;
       const std::size_t defCol = index->U32(kIndexDefColWidthPos);
       if (defCol != 0 && (defColWidth == nullptr || defCol != defColWidth->position))
         say(*index, "DEFCOLWIDTH", defCol,
@@ -194,10 +201,15 @@ inline std::vector<std::string> WrongStreamPositions(std::span<const std::uint8_
     // the block's ROW records.
     std::size_t blockFrom = parts[p].bof;
     for (const Record* dbCell : dbCells) {
+      if (tooShort(*dbCell, 4)) {
+        blockFrom = dbCell->position;
+        continue;
+      }
       std::vector<const Record*> rows;
       for (auto it = recordAt.upper_bound(blockFrom);
            it != recordAt.end() && it->first < dbCell->position; ++it)
-        if (records[it->second].id == kRow) rows.push_back(&records[it->second]);
+        if (records[it->second].id == kRow && records[it->second].data.size() >= 2)
+          rows.push_back(&records[it->second]);
       const std::size_t back = dbCell->U32(0);
       if (rows.empty() || back != dbCell->position - rows.front()->position) {
         say(*dbCell, "first row", back,
@@ -230,13 +242,13 @@ inline std::vector<std::string> WrongStreamPositions(std::span<const std::uint8_
   // EXTSST: every n-th string of the SST.
   if (!parts.empty())
     for (std::size_t i : parts[0].own) {
-      if (records[i].id != kExtSst) continue;
+      if (records[i].id != kExtSst || tooShort(records[i], kExtSstFirstBucket)) continue;
       const Record& extSst = records[i];
       std::size_t sst = 0;
       for (std::size_t j : parts[0].own)
         if (records[j].id == kSst) sst = j;
-      if (records[sst].id != kSst) {
-        say(extSst, "SST", 0, "the globals have no SST");
+      if (records[sst].id != kSst || records[sst].data.size() < kSstHeaderSize) {
+        say(extSst, "SST", 0, "the globals have no SST with its counts");
         continue;
       }
       const std::size_t perBucket = extSst.U16(0);

@@ -224,10 +224,11 @@ void ExpectPositionsPointAtTheirRecords(int rows) {
   // The rows in order, each block's DBCELL with one offset for each of its 32 rows (fewer in
   // the last block).
   const auto rowRecords = walk.All(kRow);
-  ASSERT_EQ(rowRecords.size(), static_cast<std::size_t>(rows));
-  for (int r = 0; r < rows; ++r) ASSERT_EQ(rowRecords[r]->U16(0), r);
+  const auto rowCount = static_cast<std::size_t>(rows);
+  ASSERT_EQ(rowRecords.size(), rowCount);
+  for (std::size_t r = 0; r < rowCount; ++r) ASSERT_EQ(rowRecords[r]->U16(0), r);
   for (std::size_t b = 0; b < dbCells.size(); ++b) {
-    const std::size_t inBlock = std::min<std::size_t>(32, rows - 32 * b);
+    const std::size_t inBlock = std::min<std::size_t>(32, rowCount - 32 * b);
     EXPECT_EQ(dbCells[b]->data.size(), 4 + 2 * inBlock) << "block " << b;
     EXPECT_EQ(dbCells[b]->position - dbCells[b]->U32(0), rowRecords[32 * b]->position);
   }
@@ -240,7 +241,7 @@ void ExpectPositionsPointAtTheirRecords(int rows) {
       ASSERT_EQ(r.U16(2), 0) << "first cell of row " << r.U16(0);
     }
   }
-  EXPECT_EQ(rowsSeen.size(), static_cast<std::size_t>(rows));
+  EXPECT_EQ(rowsSeen.size(), rowCount);
 }
 
 // Cell records byte for byte: a number that RK cannot hold exactly, RK numbers, a run of
