@@ -83,7 +83,10 @@ TEST(GoldenFiles, SaveWritesTheReferenceBytes) {
       continue;
     }
     const xls::Bytes expected = FileBytes(GoldenPath(c.file));
-    ASSERT_FALSE(expected.empty()) << GoldenPath(c.file) << " is missing or empty";
+    if (expected.empty()) {  // the other files are still compared
+      ADD_FAILURE() << GoldenPath(c.file) << " is missing or empty";
+      continue;
+    }
     EXPECT_TRUE(bytes == expected) << FirstDifference(bytes, expected);
   }
   if (!rewritten.empty())
