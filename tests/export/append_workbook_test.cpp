@@ -16,6 +16,7 @@
 #include "record_walk.h"
 #include "sample_tables.h"
 #include "sheet_append.h"
+#include "stream_positions.h"
 #include "table_export.h"
 #include "temp_folder.h"
 #include "workbook_reader.h"
@@ -32,40 +33,16 @@ void CopyWritable(const std::string& from, const std::string& to) {
                                std::filesystem::perm_options::add);
 }
 
-// Every position one record holds of another points at the record it should: BOUNDSHEET at
-// its sheet's BOF, INDEX at DEFCOLWIDTH (or 0, as gnumeric leaves it) and at each DBCELL,
-// EXTSST at its strings inside the SST records, DBCELL back at its first ROW. TABID holds a
-// distinct id per sheet, the workbook's reference to itself counts the sheets.
+// Every position one record holds of another points exactly where it should (BOUNDSHEET,
+// INDEX, DBCELL, EXTSST: stream_positions.h). TABID holds a distinct id per sheet, the
+// workbook's reference to itself counts the sheets.
 void ExpectPositionsPointRight(const xls::Bytes& stream) {
+  // Row offsets not checked: the sheets carried over from gnumeric hold its own.
+  EXPECT_EQ(WrongStreamPositions(stream, RowOffsets::NotChecked), std::vector<std::string>{});
   const std::vector<Record> records = Records(stream);
-  std::map<std::size_t, std::uint16_t> idAt;
-  for (const Record& r : records) idAt[r.position] = r.id;
-  const auto idOf = [&](std::size_t at) {
-    const auto found = idAt.find(at);
-    return found == idAt.end() ? std::uint16_t{0xFFFF} : found->second;
-  };
-  std::size_t boundSheets = 0, bofs = 0;
-  for (const Record& r : records) {
-    if (r.id == kBof && r.position > 0) ++bofs;
-    if (r.id == kBoundSheet) {
-      ++boundSheets;
-      EXPECT_EQ(idOf(r.U32(0)), kBof) << "BOUNDSHEET at " << r.position;
-    } else if (r.id == kIndex) {
-      if (r.U32(12) != 0) {
-        EXPECT_EQ(idOf(r.U32(12)), kDefColWidth) << "INDEX at " << r.position;
-      }
-      for (std::size_t at = 16; at + 4 <= r.data.size(); at += 4)
-        EXPECT_EQ(idOf(r.U32(at)), kDbCell) << "INDEX at " << r.position << " entry " << at;
-    } else if (r.id == kExtSst) {
-      for (std::size_t at = 2; at + 8 <= r.data.size(); at += 8) {
-        const std::uint16_t piece = idOf(r.U32(at) - r.U16(at + 4));
-        EXPECT_TRUE(piece == kSst || piece == kContinue) << "EXTSST bucket " << at / 8;
-      }
-    } else if (r.id == kDbCell) {
-      EXPECT_EQ(idOf(r.position - r.U32(0)), kRow) << "DBCELL at " << r.position;
-    }
-  }
-  EXPECT_GE(bofs, boundSheets);
+  std::size_t boundSheets = 0;
+  for (const Record& r : records)
+    if (r.id == kBoundSheet) ++boundSheets;
   for (const Record& r : records) {
     if (r.id == kTabId) {
       std::set<std::uint16_t> ids;

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <bit>
 #include <map>
+#include <set>
 
 #include "biff_records.h"
 #include "core/string_grid.h"
 #include "record_walk.h"
+#include "stream_positions.h"
 #include "table_export.h"
 #include "workbook_stream.h"
 #include "xl_string.h"
@@ -202,41 +204,44 @@ void ExpectPositionsPointAtTheirRecords(int rows) {
   for (int r = 10; r <= 60; ++r) grid.SetCellEx(r % 6 + 1, r, "text " + std::string(400 + r, 'x'));
   const Walk walk(WorkbookOfTable(grid, MainWindowGridLook(), "."));
 
-  // BOUNDSHEET: the sheet's BOF.
+  // Each position points exactly at its record: BOUNDSHEET at the sheet's BOF, INDEX at
+  // DEFCOLWIDTH and each DBCELL, DBCELL back to its first ROW and on to each row's first cell,
+  // EXTSST at its strings.
+  EXPECT_EQ(test::WrongStreamPositions(walk.stream), std::vector<std::string>{});
   const Record& sheetBof = walk.At(walk.One(kBoundSheet).U32(kBoundSheetPlyPos));
-  EXPECT_EQ(sheetBof.id, kBof);
   EXPECT_EQ(sheetBof.U16(2), kBofWorksheet);
 
-  // INDEX: right after the sheet's BOF; rows; DEFCOLWIDTH; one DBCELL per block of 32 rows.
+  // INDEX: right after the sheet's BOF; rows; one DBCELL per block of 32 rows.
   const Record& index = walk.One(kIndex);
   EXPECT_EQ(index.position, sheetBof.position + 4 + sheetBof.data.size());
   EXPECT_EQ(index.U32(4), 0u);
   EXPECT_EQ(index.U32(8), static_cast<std::uint32_t>(rows));
-  EXPECT_EQ(walk.At(index.U32(kIndexDefColWidthPos)).id, kDefColWidth);
+  EXPECT_NE(index.U32(kIndexDefColWidthPos), 0u);
   const auto dbCells = walk.All(kDbCell);
   ASSERT_EQ(dbCells.size(), static_cast<std::size_t>((rows + 31) / 32));  // blocks of 32 rows
   ASSERT_EQ(index.data.size(), kIndexFixedSize + 4 * dbCells.size());
-  for (std::size_t i = 0; i < dbCells.size(); ++i)
-    EXPECT_EQ(index.U32(16 + 4 * i), dbCells[i]->position);
 
-  // DBCELL: back to the block's first ROW, then from row to row to each row's first cell.
-  int expectedRow = 0;
-  for (const Record* dbCell : dbCells) {
-    const Record& firstRow = walk.At(dbCell->position - dbCell->U32(0));
-    ASSERT_EQ(firstRow.id, kRow);
-    ASSERT_EQ(firstRow.U16(0), expectedRow);
-    std::size_t from = firstRow.position + 4 + kRowDataSize;
-    const std::size_t rowsInBlock = (dbCell->data.size() - 4) / 2;
-    for (std::size_t k = 0; k < rowsInBlock; ++k) {
-      const Record& cell = walk.At(from + dbCell->U16(4 + 2 * k));
-      ASSERT_NE(cell.id, kRow);
-      ASSERT_EQ(cell.U16(0), expectedRow) << "first cell of row " << expectedRow;
-      ASSERT_EQ(cell.U16(2), 0);
-      from = cell.position;
-      ++expectedRow;
+  // The rows in order, each block's DBCELL with one offset for each of its 32 rows (fewer in
+  // the last block).
+  const auto rowRecords = walk.All(kRow);
+  const auto rowCount = static_cast<std::size_t>(rows);
+  ASSERT_EQ(rowRecords.size(), rowCount);
+  for (std::size_t r = 0; r < rowCount; ++r) ASSERT_EQ(rowRecords[r]->U16(0), r);
+  for (std::size_t b = 0; b < dbCells.size(); ++b) {
+    const std::size_t inBlock = std::min<std::size_t>(32, rowCount - 32 * b);
+    EXPECT_EQ(dbCells[b]->data.size(), 4 + 2 * inBlock) << "block " << b;
+    EXPECT_EQ(dbCells[b]->position - dbCells[b]->U32(0), rowRecords[32 * b]->position);
+  }
+  // Each row's first cell, where DBCELL points, is in column A: every cell is written.
+  std::set<int> rowsSeen;
+  for (const Record& r : walk.records) {
+    const bool cell = r.id == kRk || r.id == kNumber || r.id == kMulBlank ||
+                      r.id == kLabelSst || r.id == kBlank;
+    if (cell && rowsSeen.insert(r.U16(0)).second) {
+      ASSERT_EQ(r.U16(2), 0) << "first cell of row " << r.U16(0);
     }
   }
-  EXPECT_EQ(expectedRow, rows);
+  EXPECT_EQ(rowsSeen.size(), rowCount);
 }
 
 // Cell records byte for byte: a number that RK cannot hold exactly, RK numbers, a run of
