@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arvelle/version.h"
+#include "batch.h"
 #include "command_line.h"
 #include "console.h"
 #include "core/calculation.h"
@@ -22,7 +23,7 @@ constexpr std::string_view kUsage =
     "usage: arvelle-calc [--diameter TEXT] [--bolts TEXT] [--angle TEXT] [--force TEXT]\n"
     "                    [--mx TEXT] [--my TEXT] [--separator CHAR] [--xls FILE]\n"
     "       (each option at most once, as --name VALUE or --name=VALUE)\n"
-    "       arvelle-calc --help | --version\n"
+    "       arvelle-calc --help | --version | --batch\n"
     "\n"
     "Runs the pitch-circle calculation on the six input texts (each taken verbatim, as\n"
     "typed into the window; defaults 3000, 4, 0, -340, 130, 130) and prints the results\n"
@@ -33,7 +34,10 @@ constexpr std::string_view kUsage =
     "\"Save\" does (a new workbook, or a sheet added to an existing one), only when the\n"
     "calculation succeeded; a FILE whose name starts with \"--\" is given as --xls=FILE.\n"
     "--version prints the version. Exit status: 0 done, 1 the calculation or the save\n"
-    "failed (the message goes to stderr), 2 bad options.\n";
+    "failed (the message goes to stderr), 2 bad options.\n"
+    "--batch, a testing aid, reads one command line per input line (arguments\n"
+    "separated by TAB) and runs each as above, writing each run's status, output and\n"
+    "workbook in frames (see arvelle-calc(1)).\n";
 
 void PrintRow(const arvelle::StringGrid& grid, int row) {
   for (int col = 0; col < grid.ColCount(); ++col) {
@@ -57,13 +61,11 @@ void PrintState(const arvelle::PitchCircleModel& model) {
   std::cout << model.Edit1 << '\n' << model.Edit2 << '\n';
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  arvelle::calc::UseBinaryStandardStreams();
+// One run of the program on its arguments: the calculation, its output and the save.
+int RunOnce(const std::vector<std::string>& arguments) {
   arvelle::calc::CommandLine options;
   try {
-    options = arvelle::calc::ParseCommandLine(arvelle::calc::Utf8Arguments(argc, argv));
+    options = arvelle::calc::ParseCommandLine(arguments);
   } catch (const arvelle::calc::UsageError& error) {
     std::cerr << "arvelle-calc: " << error.what() << "\n" << kUsage;
     return 2;
@@ -105,4 +107,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  arvelle::calc::UseBinaryStandardStreams();
+  const std::vector<std::string> arguments = arvelle::calc::Utf8Arguments(argc, argv);
+  // Alone, since each of its lines brings a command line of its own.
+  if (arguments == std::vector<std::string>{"--batch"}) {
+    return arvelle::calc::RunBatch(std::cin, std::cout, RunOnce);
+  }
+  return RunOnce(arguments);
 }
