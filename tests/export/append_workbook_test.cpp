@@ -194,6 +194,21 @@ const std::vector<std::string> kWorkbookFixtures = {
 
 class WorkbookFixture : public ::testing::TestWithParam<std::string> {};
 
+// Every fixture with the sheet added, as GetsTheSheetWithNothingOfItLost saves it, through
+// our workbook checks: in one run, since the checkers cost more to start than to check.
+TEST(WorkbookFixtures, WithTheSheetAddedPassOurChecks) {
+  TempFolder folder;
+  std::vector<std::string> paths;
+  for (const std::string& name : kWorkbookFixtures) {
+    const std::string path = folder.File(name);
+    CopyWritable(FixturePath(name), path);
+    ExportSample(SampleNamed("bolts_4"), path);
+    paths.push_back(path);
+  }
+  const ScriptRun check = CheckWorkbooks(paths, Writer::AnyProgram);
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+}
+
 TEST_P(WorkbookFixture, GetsTheSheetWithNothingOfItLost) {
   TempFolder folder;
   const std::string original = FixturePath(GetParam());
@@ -201,9 +216,7 @@ TEST_P(WorkbookFixture, GetsTheSheetWithNothingOfItLost) {
   CopyWritable(original, path);
   const SampleTable table = SampleNamed("bolts_4");
   ExportSample(table, path);
-
-  const ScriptRun check = CheckWorkbook(path, Writer::AnyProgram);
-  EXPECT_EQ(check.exitCode, 0) << check.out;
+  // Our workbook checks see this file in WorkbookFixtures.WithTheSheetAddedPassOurChecks.
 
   const std::vector<std::string> before = SheetLines(original);
   const std::vector<std::string> after = SheetLines(path);
