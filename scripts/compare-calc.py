@@ -142,7 +142,8 @@ def frames(output):
     while True:
         end = output.find(b"\n", at)
         fields = output[at:end].split(b" ") if end >= 0 else []
-        if len(fields) != 5 or fields[0] != b"case":
+        if len(fields) != 5 or fields[0] != b"case" or not all(
+                field.lstrip(b"-").isdigit() for field in fields[1:]):
             return found
         code, out_size, err_size, book_size = (int(field) for field in fields[1:])
         at = end + 1
