@@ -601,7 +601,9 @@ TEST(SelectSheet, BringsTheActiveSheetsTabIntoView) {
     request.table = &workbook;
     request.selectSheet = select;
     int windows = 0;
-    for (const Record& r : Records(WorkbookStreamOf(xls::AppendTableToWorkbook(scrolled, request))))
+    // Held here: the records look into it, and a temporary would be gone before the loop.
+    const xls::Bytes appended = WorkbookStreamOf(xls::AppendTableToWorkbook(scrolled, request));
+    for (const Record& r : Records(appended))
       if (r.id == kWindow1) {
         ++windows;
         EXPECT_EQ(r.U16(xls::biff::kWindow1ActiveTab), select - 1);
