@@ -206,7 +206,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--cases", type=int, default=3000, help="generated cases (3000)")
     parser.add_argument("--seed", type=int, default=14, help="seed of the generated cases")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="cases run at once")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count(),
+                        help="batches (or single cases) run at once")
     parser.add_argument("--save-every", type=int, default=25,
                         help="every Nth generated case is saved into workbooks too (25)")
     parser.add_argument("--batch-size", type=int, default=100,
