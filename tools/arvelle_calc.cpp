@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arvelle/version.h"
+#include "batch.h"
 #include "command_line.h"
 #include "console.h"
 #include "core/calculation.h"
@@ -25,7 +26,7 @@ constexpr std::string_view kUsage =
     "                    [--mx TEXT] [--my TEXT] [--separator CHAR] [--xls FILE]\n"
     "                    [--pdf FILE]\n"
     "       (each option at most once, as --name VALUE or --name=VALUE)\n"
-    "       arvelle-calc --help | --version\n"
+    "       arvelle-calc --help | --version | --batch\n"
     "\n"
     "Runs the pitch-circle calculation on the six input texts (each taken verbatim, as\n"
     "typed into the window; defaults 3000, 4, 0, -340, 130, 130) and prints the results\n"
@@ -39,7 +40,10 @@ constexpr std::string_view kUsage =
     "the whole table) into the PDF file FILE, replacing one that is there, only when the\n"
     "calculation succeeded; builds without Qt (Windows, aarch64) refuse it with status 2.\n"
     "--version prints the version. Exit status: 0 done, 1 the calculation or a save\n"
-    "failed (the message goes to stderr), 2 bad options.\n";
+    "failed (the message goes to stderr), 2 bad options.\n"
+    "--batch, a testing aid, reads one command line per input line (arguments\n"
+    "separated by TAB) and runs each as above, writing each run's status, output and\n"
+    "workbook in frames (see arvelle-calc(1)).\n";
 
 void PrintRow(const arvelle::StringGrid& grid, int row) {
   for (int col = 0; col < grid.ColCount(); ++col) {
@@ -63,13 +67,11 @@ void PrintState(const arvelle::PitchCircleModel& model) {
   std::cout << model.Edit1 << '\n' << model.Edit2 << '\n';
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  arvelle::calc::UseBinaryStandardStreams();
+// One run of the program on its arguments: the calculation, its output and the save.
+int RunOnce(const std::vector<std::string>& arguments) {
   arvelle::calc::CommandLine options;
   try {
-    options = arvelle::calc::ParseCommandLine(arvelle::calc::Utf8Arguments(argc, argv));
+    options = arvelle::calc::ParseCommandLine(arguments);
   } catch (const arvelle::calc::UsageError& error) {
     std::cerr << "arvelle-calc: " << error.what() << "\n" << kUsage;
     return 2;
@@ -124,4 +126,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  arvelle::calc::UseBinaryStandardStreams();
+  const std::vector<std::string> arguments = arvelle::calc::Utf8Arguments(argc, argv);
+  // Alone, since each of its lines brings a command line of its own.
+  if (arguments == std::vector<std::string>{"--batch"}) {
+    return arvelle::calc::RunBatch(std::cin, std::cout, RunOnce);
+  }
+  return RunOnce(arguments);
 }

@@ -12,7 +12,8 @@ namespace arvelle::calc {
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
 // Makes standard output and standard error write "\n" as it is (Windows' text mode would
-// write "\r\n").
+// write "\r\n"), and standard input read every byte as it is (text mode would drop "\r"
+// before "\n" and end the input at a Ctrl-Z byte).
 void UseBinaryStandardStreams();
 
 }  // namespace arvelle::calc

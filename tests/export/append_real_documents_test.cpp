@@ -43,9 +43,11 @@ TEST(ZeroPaddingAfterTheLastEof, IsAcceptedAndLeftOut) {
   WriteBytes(unpadded, OwnWorkbookWith([](xls::Bytes&) {}));
   ExportSample(SampleNamed("bolts_7"), unpadded);
   const xls::Bytes expectedStream = WorkbookStreamOf(FileBytes(unpadded));
+  std::vector<std::string> saved;  // checked together at the end
   for (const Padding& padding : paddings) {
-    const std::string path = folder.File("padded.xls");
-    std::filesystem::remove(path);
+    std::string name = "padded " + padding.what + ".xls";
+    std::replace(name.begin(), name.end(), ' ', '_');
+    const std::string path = folder.File(name);
     std::size_t paddedSize = 0;
     WriteBytes(path, OwnWorkbookWith([&](xls::Bytes& stream) {
                  stream.resize(stream.size() + padding.zeroBytes(stream.size()), 0);
@@ -57,10 +59,11 @@ TEST(ZeroPaddingAfterTheLastEof, IsAcceptedAndLeftOut) {
     }
     // The new stream ends at the added sheet's EOF: exactly what the unpadded file gets.
     EXPECT_EQ(WorkbookStreamOf(FileBytes(path)), expectedStream) << padding.what;
-    const ScriptRun check = CheckWorkbook(path, Writer::Us);
-    EXPECT_EQ(check.exitCode, 0) << padding.what << "\n" << check.out;
     EXPECT_EQ(LinesOfKind(SheetLines(path), "sheet").size(), 2u) << padding.what;
+    saved.push_back(path);
   }
+  const ScriptRun check = CheckWorkbooks(saved, Writer::Us);
+  EXPECT_EQ(check.exitCode, 0) << check.out;
 }
 
 TEST(TrailingBytesThatAreNotPadding, AreStillDamage) {

@@ -37,13 +37,20 @@ inline std::string FixturePath(const std::string& name) {
   return std::string(ARVELLE_TEST_WORKBOOKS) + "/" + name;
 }
 
-// Our workbook checks (compound document, BIFF8 records, xlrd, Apache POI) on one file. A
-// file of ours must hold a clean compound document; the deviations that other programs'
-// documents carry are tolerated otherwise.
+// Our workbook checks (compound document, BIFF8 records, xlrd, Apache POI) on files. A file
+// of ours must hold a clean compound document; the deviations that other programs'
+// documents carry are tolerated otherwise. Each checker starts once for all the files, so a
+// test with several files checks them together; the output names the file of a finding.
 enum class Writer { Us, AnyProgram };
+inline ScriptRun CheckWorkbooks(const std::vector<std::string>& paths, Writer writer) {
+  std::string command = std::string("bash ") + ARVELLE_WORKBOOK_CHECKS + "/check_workbook.sh";
+  if (writer == Writer::Us) command += " --ours";
+  for (const std::string& path : paths) command += " '" + path + "'";
+  return Run(command);
+}
+
 inline ScriptRun CheckWorkbook(const std::string& path, Writer writer) {
-  return Run(std::string("bash ") + ARVELLE_WORKBOOK_CHECKS + "/check_workbook.sh " +
-             (writer == Writer::Us ? "--ours '" : "'") + path + "'");
+  return CheckWorkbooks({path}, writer);
 }
 
 // The names of the files in `folder`, to show that no temporary file was left behind.

@@ -171,6 +171,21 @@ const std::vector<std::string> kWorkbookFixtures = {
 
 class WorkbookFixture : public ::testing::TestWithParam<std::string> {};
 
+// Every fixture with the sheet added, as GetsTheSheetWithNothingOfItLost saves it, through
+// our workbook checks: in one run, since the checkers cost more to start than to check.
+TEST(WorkbookFixtures, WithTheSheetAddedPassOurChecks) {
+  TempFolder folder;
+  std::vector<std::string> paths;
+  for (const std::string& name : kWorkbookFixtures) {
+    const std::string path = folder.File(name);
+    CopyWritable(FixturePath(name), path);
+    ExportSample(SampleNamed("bolts_4"), path);
+    paths.push_back(path);
+  }
+  const ScriptRun check = CheckWorkbooks(paths, Writer::AnyProgram);
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+}
+
 TEST_P(WorkbookFixture, GetsTheSheetWithNothingOfItLost) {
   TempFolder folder;
   const std::string original = FixturePath(GetParam());
@@ -178,9 +193,7 @@ TEST_P(WorkbookFixture, GetsTheSheetWithNothingOfItLost) {
   CopyWritable(original, path);
   const SampleTable table = SampleNamed("bolts_4");
   ExportSample(table, path);
-
-  const ScriptRun check = CheckWorkbook(path, Writer::AnyProgram);
-  EXPECT_EQ(check.exitCode, 0) << check.out;
+  // Our workbook checks see this file in WorkbookFixtures.WithTheSheetAddedPassOurChecks.
 
   const std::vector<std::string> before = SheetLines(original);
   const std::vector<std::string> after = SheetLines(path);
@@ -565,7 +578,9 @@ TEST(SelectSheet, BringsTheActiveSheetsTabIntoView) {
     request.table = &workbook;
     request.selectSheet = select;
     int windows = 0;
-    for (const Record& r : Records(WorkbookStreamOf(xls::AppendTableToWorkbook(scrolled, request))))
+    // Held here: the records look into it, and a temporary would be gone before the loop.
+    const xls::Bytes appended = WorkbookStreamOf(xls::AppendTableToWorkbook(scrolled, request));
+    for (const Record& r : Records(appended))
       if (r.id == kWindow1) {
         ++windows;
         EXPECT_EQ(r.U16(xls::biff::kWindow1ActiveTab), select - 1);

@@ -18,6 +18,7 @@ TEST(CompoundDocument, HoldsEveryStreamInABalancedTree) {
   // Names that sort differently by length and by letter; sizes on both sides of 4096 bytes.
   const std::vector<std::string> names = {"Workbook", "b",   "\x05Other", "AA", "a1",
                                           "Zeta",     "ccc", "Dd",        "E"};
+  std::string written;  // the documents, for one run of the strict check over them all
   for (std::size_t count = 1; count <= names.size(); ++count) {
     SCOPED_TRACE(count);
     std::vector<CompoundStream> streams;
@@ -28,13 +29,7 @@ TEST(CompoundDocument, HoldsEveryStreamInABalancedTree) {
     }
     const std::string path = folder.File("doc" + std::to_string(count) + ".cfb");
     WriteNewFile(path, BuildCompoundDocument(streams));
-    // Our strict check: no problem (exit 2) or refusal (1); of the deviations that readers
-    // tolerate (exit 4, notes) none may be about the tree: no red-red pair, no unequal
-    // black heights, no red top.
-    const test::ScriptRun check =
-        test::Run("/usr/bin/python3 " ARVELLE_WORKBOOK_CHECKS "/cfb_strict.py '" + path + "'");
-    EXPECT_TRUE(check.exitCode == 0 || check.exitCode == 4) << check.out;
-    EXPECT_EQ(check.out.find("tree of"), std::string::npos) << check.out;
+    written += " '" + path + "'";
     const auto read = test::ReadStreams(path);
     ASSERT_EQ(read.size(), count);
     for (const auto& s : streams) {
@@ -43,6 +38,13 @@ TEST(CompoundDocument, HoldsEveryStreamInABalancedTree) {
       EXPECT_EQ(read.at(shown), Hex(s.data)) << shown;
     }
   }
+  // Our strict check: no problem (exit 2) or refusal (1) in any of them; of the deviations
+  // that readers tolerate (exit 4, notes) none may be about the tree: no red-red pair, no
+  // unequal black heights, no red top. Its output names the document of each finding.
+  const test::ScriptRun check =
+      test::Run("/usr/bin/python3 " ARVELLE_WORKBOOK_CHECKS "/cfb_strict.py" + written);
+  EXPECT_TRUE(check.exitCode == 0 || check.exitCode == 4) << check.out;
+  EXPECT_EQ(check.out.find("tree of"), std::string::npos) << check.out;
 }
 
 TEST(CompoundDocument, RefusesADamagedDocument) {

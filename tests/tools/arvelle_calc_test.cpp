@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "batch.h"
 #include "command_line.h"
 #include "core/format_settings.h"
 
@@ -255,6 +258,160 @@ TEST(ArvelleCalc, XlsReportsAFileThatCannotBeCreated) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("Cannot create file \"/nonexistent-folder/results.xls\". ", 0), 0u)
       << run.err;
+}
+
+// --batch: the arguments of a line, and every case run as a process of its own would run it.
+TEST(BatchArguments, SplitAtTabsAndUndoTheEscapes) {
+  const struct {
+    const char* line;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"", {}},
+      {"--bolts\t7", {"--bolts", "7"}},
+      {"--angle\t", {"--angle", ""}},
+      {"--angle\t abc \t--xls=a b.xls", {"--angle", " abc ", "--xls=a b.xls"}},
+      {"--angle\ta\\tb\\nc\\rd", {"--angle", "a\tb\nc\rd"}},
+      {"--xls\tC:\\\\x\\\\y.xls", {"--xls", "C:\\x\\y.xls"}},
+      {"--separator\t\xC3\xB7", {"--separator", "\xC3\xB7"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(arvelle::calc::BatchArguments(c.line), c.arguments) << c.line;
+  for (const char* bad : {"\\", "a\\x", "--bolts\t7\\"}) {
+    EXPECT_THROW(arvelle::calc::BatchArguments(bad), arvelle::calc::UsageError) << bad;
+  }
+}
+
+struct Frame {
+  CalcRun run;
+  std::optional<std::string> book;
+};
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs arvelle-calc --batch on `input`, returning its frames; `status` gets its exit status.
+std::vector<Frame> Batch(const std::string& input, int& status) {
+  const std::string inFile = testing::TempDir() + "arvelle_calc_batch_in";
+  std::ofstream(inFile, std::ios::binary) << input;
+  const CalcRun run = Calc("--batch <'" + inFile + "'");
+  std::remove(inFile.c_str());
+  status = run.status;
+  std::vector<Frame> frames;
+  std::istringstream out(run.out);
+  std::string word;
+  while (out >> word) {
+    if (word != "case") {
+      ADD_FAILURE() << "no frame header: " << word;
+      break;
+    }
+    long long code = 0, outSize = 0, errSize = 0, bookSize = 0;
+    out >> code >> outSize >> errSize >> bookSize;
+    out.get();  // the header's line feed
+    Frame frame;
+    frame.run.status = static_cast<int>(code);
+    frame.run.out.resize(static_cast<std::size_t>(outSize));
+    frame.run.err.resize(static_cast<std::size_t>(errSize));
+    out.read(frame.run.out.data(), outSize);
+    out.read(frame.run.err.data(), errSize);
+    if (bookSize >= 0) {
+      frame.book.emplace(static_cast<std::size_t>(bookSize), '\0');
+      out.read(frame.book->data(), bookSize);
+    }
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+std::string ShellQuoted(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& argument : arguments) {
+    line += " '";
+    for (char c : argument) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += "'";
+  }
+  return line;
+}
+
+std::string BatchLine(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) line += '\t';
+    for (char c : arguments[i]) {
+      line += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : std::string(1, c);
+    }
+  }
+  return line + "\n";
+}
+
+// A sequence in which what one case leaves behind (a separator, a failure, a save) would
+// show in the next if the batch let it through.
+TEST(ArvelleCalc, BatchRunsEachCaseAsItsOwnProcessWould) {
+  const std::string batchBook = testing::TempDir() + "arvelle_calc_batch.xls";
+  const std::string aloneBook = testing::TempDir() + "arvelle_calc_alone.xls";
+  std::remove(batchBook.c_str());
+  std::remove(aloneBook.c_str());
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--separator", ",", "--diameter", "3000,5", "--bolts", "7"},
+      {"--diameter", "3000,5"},
+      {"--bolts", "0"},
+      {"--bolts=5"},
+      {"--bolt", "4"},
+      {"--angle", "a\tb\\c"},
+      {"--help"},
+      {"--version"},
+      {"--xls", "BOOK"},
+      {"--bolts", "0", "--xls", "BOOK"},
+      {"--separator", ",", "--xls=BOOK"},
+      {"--xls", "/nonexistent-folder/results.xls"},
+  };
+  const auto withBook = [](std::vector<std::string> arguments, const std::string& book) {
+    for (std::string& argument : arguments) {
+      if (argument.ends_with("BOOK")) argument.replace(argument.size() - 4, 4, book);
+    }
+    return arguments;
+  };
+  std::string input;
+  for (const auto& arguments : cases) input += BatchLine(withBook(arguments, batchBook));
+  int status = -1;
+  const std::vector<Frame> frames = Batch(input, status);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(frames.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::vector<std::string> arguments = withBook(cases[i], aloneBook);
+    const CalcRun alone = Calc(ShellQuoted(arguments));
+    const std::string shown = ShellQuoted(cases[i]);
+    EXPECT_EQ(frames[i].run.status, alone.status) << shown;
+    EXPECT_EQ(frames[i].run.out, alone.out) << shown;
+    EXPECT_EQ(frames[i].run.err, alone.err) << shown;
+    const bool saves = shown.find("BOOK") != std::string::npos;
+    EXPECT_EQ(frames[i].book.has_value(), saves) << shown;
+    if (saves && frames[i].book) {
+      EXPECT_EQ(*frames[i].book, FileText(aloneBook)) << shown;
+    }
+  }
+  EXPECT_GT(frames[9].book.value_or("").size(), 0u) << "the first save writes a workbook";
+  EXPECT_EQ(frames[12].book, std::nullopt) << "a file that cannot be created has no bytes";
+  std::remove(batchBook.c_str());
+  std::remove(aloneBook.c_str());
+}
+
+// --batch stands alone: a line does not start a batch of its own, nor does it join options.
+TEST(ArvelleCalc, BatchStopsAtALineItCannotRead) {
+  int status = -1;
+  const std::vector<Frame> frames =
+      Batch("--bolts\t7\n--batch\n--batch\t--bolts\t7\n--angle\t1\\x\n--bolts\t8\n", status);
+  EXPECT_EQ(status, 2);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0].run.status, 0);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(frames[i].run.status, 2);
+    EXPECT_EQ(frames[i].run.err.rfind("arvelle-calc: unknown option --batch\n", 0), 0u)
+        << frames[i].run.err;
+  }
+  EXPECT_EQ(Calc("--batch --bolts 7 </dev/null").status, 2);
 }
 
 }  // namespace

@@ -7,23 +7,36 @@ Usage: /usr/bin/python3 checks_self_test.py NUMBERS.xls TEXTS.xls
   NUMBERS.xls: a workbook written by "Save" (numbers only); TEXTS.xls: one with texts.
 Exit: 0 every case as expected, 1 otherwise (each failing case is printed).
 """
+import contextlib
+import importlib
+import io
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
+import traceback
 
 import olefile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 NOSTREAM = 0xFFFFFFFF
 
 
 def run(script, path):
-    done = subprocess.run([sys.executable, os.path.join(HERE, script), path],
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    return done.returncode, done.stdout
+    """The exit status and output of `script` on `path`, run in this process: one Python
+    for every case, since starting one costs more than a check. An exception that escapes
+    the check counts as Python's exit status 1 for an uncaught exception."""
+    checker = importlib.import_module(os.path.splitext(script)[0])
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out), contextlib.redirect_stderr(out):
+        try:
+            code = checker.main([path])
+        except Exception:  # noqa: BLE001 - reported like an uncaught exception
+            traceback.print_exc()
+            code = 1
+    return code, out.getvalue()
 
 
 # -- the compound document, edited in place -------------------------------------------------
