@@ -90,8 +90,7 @@ Bytes GrownWorkbookFile(std::size_t size) {
                        one.begin() + static_cast<long>(r.position + 4 + r.size));
       if (r.id == kBoundSheet) {
         for (std::size_t i = 0; i < copies; ++i) {
-          std::string name = "S";  // appended, not "S" + ...: GCC 12 at -O3 warns about that
-          name += std::to_string(i + 1);
+          const std::string name = "S" + std::to_string(i + 1);
           AppendRecord(out, kBoundSheet,
                        BoundSheet(static_cast<std::uint32_t>(firstSheet + i * sheetSize), name));
         }

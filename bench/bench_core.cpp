@@ -95,14 +95,14 @@ BENCHMARK(BM_FromChars);
 // Angles as the calculation meets them (hundredths of a degree within a turn, in radians)
 // and arguments spread over every exponent up to 2^53, where the reduction does most work.
 const std::vector<double>& TrigArguments(bool large) {
-  static const auto make = [](bool large) {
+  static const auto make = [](bool spread) {
     std::mt19937_64 random(11);
     std::uniform_int_distribution<int> hundredths(0, 36000);
     std::uniform_int_distribution<int> exponent(0, 52);
     std::uniform_real_distribution<double> significand(1.0, 2.0);
     std::vector<double> v(4096);
     for (double& x : v)
-      x = large ? std::ldexp(significand(random), exponent(random))
+      x = spread ? std::ldexp(significand(random), exponent(random))
                 : hundredths(random) / 100.0 * 3.141592653 / 180.0;
     return v;
   };

@@ -1,6 +1,6 @@
-// The main of the GoogleTest programs that compute: the floating-point configuration the
-// programs set at start-up (some C runtimes start the x87 at 53-bit precision), then the
-// tests.
+// The main of every GoogleTest program (arvelle_gtest in tests/CMakeLists.txt): the
+// floating-point configuration the programs set at start-up (some C runtimes start the x87
+// at 53-bit precision), then the tests.
 #include <gtest/gtest.h>
 
 #include "core/floating_point.h"

@@ -15,8 +15,6 @@
 namespace arvelle {
 namespace {
 
-// The cases below assign std::string values: assigning the literals themselves, GCC 12 at -O3
-// warns of an overlapping memcpy inside std::string that cannot happen (-Wrestrict).
 using namespace std::string_literals;
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -131,11 +129,6 @@ TEST_P(CalculationStopTest, LeavesTheStateOfTheStep) {
   EXPECT_EQ(model.Series1.Points().size(), c.chartPoints);
 }
 
-// The inputs are given as std::string literals: assigning a short C string there makes
-// GCC 12 at -O3 warn (-Wrestrict) about the memcpy inside std::string::assign, a false
-// positive of that compiler (its bug 105329).
-using namespace std::string_literals;
-
 const std::vector<std::string> kDefaultSums = {"", "", "", "", "4500000", "4500000", ""};
 const std::vector<std::string> kZeroSums = {"", "", "", "", "0", "0", ""};
 
@@ -204,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kZeroSums, "90", "2356.19", 4, "Floating point division by zero"},
         StopCase{"too_many_bolts", [](InputTexts& in) { in.n_Edit = "65537"s; }, Rows{kHeader},
                  kDefaultSums, "90", "2356.19", 0, "The number of bolts must not exceed 65536"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The bound on the number of bolts is checked once every field has been read.
 INSTANTIATE_TEST_SUITE_P(BoltLimit, CalculationStopTest,
@@ -215,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(BoltLimit, CalculationStopTest,
                                                   },
                                                   Rows{kHeader}, kDefaultSums, "90", "2356.19", 0,
                                                   "'abc' is not a valid floating point value"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CalculationTest, FractionalBoltCountLaysOutWholeBolts) {
   model.inputs.n_Edit = "4.5";

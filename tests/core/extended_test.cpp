@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kOverflow},
         FaultCase{"store_rounding_down_to_the_largest_double",
                   [] { return (Extended(kMaxDouble) + kHalfUlpOfMaxDouble / 2).ToDouble(); }, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ExtendedFaults, UnderflowAndNaNPassSilently) {
   EXPECT_EQ((Extended(1e-300) * 1e-300).ToDouble(), 0.0);

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"plus_infinity", std::numeric_limits<double>::infinity(), "INF"},
         TextCase{"minus_infinity", -std::numeric_limits<double>::infinity(), "-INF"},
         TextCase{"integer_with_zeros", 2250000, "2250000"}, TextCase{"below_one", 0.05, "0.05"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(NumberToCellTextSeparator, CommaStandsWhereThePointWould) {
   SeparatorGuard comma(u',');
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Extended::FromBits({0xF53304714D9265E0, 0x3F4E})},  // 1e-53, rounded once
         ParseCase{"nineteen_digits_exact", "1234567890123456789",
                   Extended::FromInteger(1234567890123456789)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class CellTextToNumberInvalidTest : public testing::TestWithParam<const char*> {};
 
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundCase{"distance_of_default", Extended(3000.0) * kPi / 4.0, "2356.19"},
                     RoundCase{"extended_half_of_100_01", Extended(100.01) / 2.0, "50.01"},
                     RoundCase{"square_of_1060_66", Sqr(1060.66), "1124999.64"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(RoundToHundredths, ZeroKeepsItsSign) {
   EXPECT_TRUE(std::signbit(RoundToHundredths(-0.004)));

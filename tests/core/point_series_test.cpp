@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"negative_zero_equals_zero",
                   {{0, 1}, {-0.0, 2}, {-1, 3}},
                   {{-1, 3}, {0, 1}, {-0.0, 2}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PointSeries, ClearRemovesEveryPointAndReportsEachChange) {
   PointSeries series;

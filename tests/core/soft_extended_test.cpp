@@ -359,10 +359,10 @@ TEST(SoftExtendedLikeTheFpu, ConversionsFromAndToDouble) {
     }
     const auto stored = [](auto value) -> std::string {
       try {
-        const double d = value.ToDouble();
+        const double narrowed = value.ToDouble();
         char text[32];
         std::snprintf(text, sizeof text, "%016llx",
-                      static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(d)));
+                      static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(narrowed)));
         return text;
       } catch (const EOverflow&) {
         return "EOverflow";

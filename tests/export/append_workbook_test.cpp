@@ -259,8 +259,8 @@ TEST_P(WorkbookFixture, CarriesEveryRecordOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WorkbookFixture, ::testing::ValuesIn(kWorkbookFixtures),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& testCase) {
+                           std::string name = testCase.param;
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;

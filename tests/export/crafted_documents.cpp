@@ -155,7 +155,7 @@ Bytes WithWorkbookBackToFront(Bytes doc) {
     if (same) entry = at;
   }
   const std::uint32_t size = U32At(doc, entry + 0x78);
-  const std::uint32_t sectors = (size + kSector - 1) / kSector;
+  const auto sectors = static_cast<std::uint32_t>((size + kSector - 1) / kSector);
   if (entry == 0 || size < 4096 || U32At(doc, entry + 0x74) != 0 || sectors > 128)
     throw std::logic_error("no Workbook stream laid out from sector 0 in the first FAT sector");
   const Bytes inOrder(doc.begin() + static_cast<std::ptrdiff_t>(SectorAt(0)),

@@ -247,7 +247,7 @@ TEST_P(RecordSplicerCase, MovesEveryStoredPositionWithItsRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordSplicerCase, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return info.param.id; });
+                         [](const auto& testCase) { return testCase.param.id; });
 
 }  // namespace
 }  // namespace arvelle::test

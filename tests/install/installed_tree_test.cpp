@@ -35,11 +35,7 @@ ShellRun Shell(const std::string& command) {
 
 // Single-quoted for the shell; the paths here hold no quote of their own.
 std::string Quoted(const fs::path& path) {
-  // Appended piece by piece: GCC 12 at -O3 misreads "'" + string as an overlapping copy.
-  std::string quoted(1, '\'');
-  quoted += path.string();
-  quoted += '\'';
-  return quoted;
+  return "'" + path.string() + "'";
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Values, AxisLabelTextTest, testing::Values(
     LabelCase{"BeyondSignificance",    1e20,          kPointAndComma, u"100,000,000,000,000,000,000"},
     LabelCase{"CommaDecimals",         1234.5,        kCommaAndPoint, u"1.234,5"},
     LabelCase{"NoBreakSpaceThousands", -1172.61,      kCommaAndNoBreakSpace, u"-1\u00A0172,61"}),
-    [](const testing::TestParamInfo<LabelCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LabelCase>& testCase) { return testCase.param.name; });
 // clang-format on
 
 TEST(AxisLabelText, LargestDoubleHasEveryIntegerDigitGrouped) {

@@ -19,7 +19,9 @@ const QSize kChartSize(282, 247);
 
 // Text boxes of a fixed-pitch font, so that layouts do not depend on installed fonts.
 TextBoxMeasure FixedPitch(double characterWidth, double height) {
-  return [=](const QString& text) { return QSizeF(characterWidth * text.size(), height); };
+  return [=](const QString& text) {
+    return QSizeF(characterWidth * static_cast<double>(text.size()), height);
+  };
 }
 
 const ChartTextMeasures kMeasures{FixedPitch(7, 13), FixedPitch(6, 13), FixedPitch(9, 18)};
@@ -189,8 +191,8 @@ TEST_P(ChartCaseTest, TheSameFillGivesTheSameChart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChartCaseTest, testing::ValuesIn(kChartCases),
-                         [](const testing::TestParamInfo<ChartCase>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<ChartCase>& testCase) {
+                           return testCase.param.name;
                          });
 
 TEST(ChartFrame, MarginsTitleAndAxisLinesOfTheMainWindowsChart) {
@@ -346,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Charts, AxisLabelsTest, testing::Values(
     LabelCase{"TwoBolts",           {{0, 1500}, {0, -1500}},                kChartSize},
     LabelCase{"LargerChart",        kSevenBolts,                            QSize(800, 600)},
     LabelCase{"SmallChart",         kSevenBolts,                            QSize(120, 100)}),
-    [](const testing::TestParamInfo<LabelCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LabelCase>& testCase) { return testCase.param.name; });
 // clang-format on
 
 // From 5.5 to 9.9 on a narrow axis the labels 6 and 8 of step 2 overlap, and step 5 has no

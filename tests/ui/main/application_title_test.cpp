@@ -29,6 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TitleCase{"NonAsciiLowered", "/opt/ÉCROU.bin", "Écrou"},
                     TitleCase{"LeadingDotGivesEmpty", "/opt/.hidden", ""},
                     TitleCase{"RelativePath", "relative/main_window_test", "main_window_test"}),
-    [](const testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TitleCase>& testCase) {
+      return std::string(testCase.param.name);
+    });
 
 }  // namespace

@@ -767,7 +767,7 @@ class MainWindowTest : public QObject {
     // The shown text fits: its first and its last character lie inside the field.
     summary->grab();
     QVERIFY(summary->inputMethodQuery(Qt::ImCursorRectangle).toRect().x() < 8);
-    summary->setCursorPosition(shown.size());
+    summary->setCursorPosition(static_cast<int>(shown.size()));
     summary->grab();
     const QRect end = summary->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     QVERIFY2(end.x() < summary->width() - 2, qPrintable(QString::number(end.x())));
