@@ -1,40 +1,24 @@
 #include "messages.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 
 #include "core/errors.h"
+#include "core/utf.h"
 
 namespace arvelle::xls {
 
 namespace {
 
-// The length of the UTF-8 sequence at the start of `rest`, or 0 when it is none.
-std::size_t Utf8SequenceLength(std::string_view rest) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  char32_t code = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    length = 2, code = lead & 0x1Fu;
-  else if (lead >= 0xE0 && lead <= 0xEF)
-    length = 3, code = lead & 0x0Fu;
-  else if (lead >= 0xF0 && lead <= 0xF4)
-    length = 4, code = lead & 0x07u;
-  else
-    return 0;
-  if (rest.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0u) != 0x80u) return 0;
-    code = (code << 6) | (byte(i) & 0x3Fu);
-  }
-  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  if (code >= 0x80 && code <= 0x9F) return 0;  // C1 controls: shown escaped like bad bytes
-  return length;
+// The length of the character at the start of `rest` when it is one that messages show as
+// it is, or 0: bytes that are no UTF-8, and the C1 controls, are shown escaped.
+std::size_t ShownCharacterLength(std::string_view rest) {
+  const text::DecodedCharacter c = text::DecodeUtf8(rest);
+  if (c.codePoint >= 0x80 && c.codePoint <= 0x9F) return 0;
+  return c.length;
 }
 
 }  // namespace
@@ -45,7 +29,7 @@ std::string Printable(const std::string& text) {
   const std::string_view all(text);
   for (std::size_t at = 0; at < all.size();) {
     const auto byte = static_cast<unsigned char>(all[at]);
-    const std::size_t length = Utf8SequenceLength(all.substr(at));
+    const std::size_t length = ShownCharacterLength(all.substr(at));
     if (length == 0 || byte < 0x20 || byte == 0x7F) {
       char escaped[5];
       std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
@@ -89,6 +73,13 @@ void ThrowCannotWrite(const std::string& path, int error) {
 void ThrowInUse(const std::string& path) {
   throw Exception("Can't write to file " + Quoted(FullPath(path)) +
                   ". Check it is not in use by another user");
+}
+
+void ThrowCannotChange(const std::string& path, int error) {
+  const bool mayNotChange = error == EACCES || error == EPERM || error == EROFS ||
+                            error == EBUSY || error == ETXTBSY;
+  if (mayNotChange) ThrowInUse(path);
+  ThrowCannotWrite(path, error);
 }
 
 void ThrowInvalidFile(const std::string& fileName) {

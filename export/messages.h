@@ -26,6 +26,10 @@ std::string FullPath(const std::string& path);
 // "Can't write to file "%s". Check it is not in use by another user": the file may not be
 // replaced (read-only, its folder locked, or another program made it meanwhile).
 [[noreturn]] void ThrowInUse(const std::string& path);
+// The failure of changing the file or its folder, by the system's `error`: ThrowInUse when
+// the error means they may not be changed (EACCES, EPERM, EROFS, EBUSY, ETXTBSY), else
+// ThrowCannotWrite, since the disk failed.
+[[noreturn]] void ThrowCannotChange(const std::string& path, int error);
 
 // "The file "%s" is invalid", `fileName` as given (empty for a file that is no compound
 // document at all).

@@ -10,6 +10,7 @@
 #include "biff_records.h"
 #include "cfb/compound_document.h"
 #include "core/errors.h"
+#include "core/utf.h"
 #include "messages.h"
 #include "property_sets.h"
 #include "shared_strings.h"
@@ -52,7 +53,7 @@ std::u16string AddedSheetName(const WorkbookRecords& book, const AppendRequest& 
     ThrowWorkbookRefused(request.fileName,
                          "cannot take a sheet between its sheets; only after the last one");
   const std::u16string name =
-      request.sheetName.empty() ? NameOfAddedSheet(names) : Utf16FromUtf8(request.sheetName);
+      request.sheetName.empty() ? NameOfAddedSheet(names) : text::Utf16FromUtf8(request.sheetName);
   for (const std::u16string& existing : names)
     if (SameSheetName(existing, name))
       ThrowWorkbookRefused(request.fileName,

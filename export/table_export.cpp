@@ -8,6 +8,7 @@
 #include "cell_value.h"
 #include "cfb/compound_document.h"
 #include "core/errors.h"
+#include "core/utf.h"
 #include "palette.h"
 #include "property_sets.h"
 #include "workbook_stream.h"
@@ -88,7 +89,7 @@ std::uint16_t FontHeightOfPixels(int pixels, int pixelsPerInch) {
 
 CellFormat BlockFormat(const GridLook& look, bool wrap, bool exponentForm) {
   CellFormat format;
-  format.font.name = Utf16FromUtf8(look.fontName);
+  format.font.name = text::Utf16FromUtf8(look.fontName);
   format.font.heightTwips = FontHeightOfPixels(look.fontHeightPx, look.fontPixelsPerInch);
   format.font.bold = look.bold;
   format.font.italic = look.italic;
@@ -151,7 +152,7 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
         cell.value = number->value;
         exponentForm = number->exponentForm;
       } else if (const auto* textValue = std::get_if<TextValue>(&value)) {
-        cell.value = Utf16FromUtf8(textValue->text);
+        cell.value = text::Utf16FromUtf8(textValue->text);
       }
       cell.xf = formatOf(wrap, exponentForm);
     }

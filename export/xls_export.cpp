@@ -1,6 +1,7 @@
 #include "export/xls_export.h"
 
 #include "core/errors.h"
+#include "core/utf.h"
 #include "core/format_settings.h"
 #include "file/file_layer.h"
 #include "messages.h"
@@ -50,7 +51,7 @@ bool XLSExport(const StringGrid& grid, const GridLook& look, const std::string& 
   xls::Workbook workbook =
       xls::WorkbookOfTable(grid, look, SeparatorUtf8(FormatSettings.DecimalSeparator));
   if (!sheetName.empty()) {
-    const std::u16string name = xls::Utf16FromUtf8(sheetName);
+    const std::u16string name = text::Utf16FromUtf8(sheetName);
     if (name.size() > 31)
       throw Exception("The sheet name \"" + sheetName + "\" is longer than 31 characters");
     workbook.Sheets().front().name = name;

@@ -11,6 +11,7 @@
 #include "cfb/compound_document.h"
 #include "cfb/entry_name.h"
 #include "core/errors.h"
+#include "core/utf.h"
 
 namespace arvelle::xls {
 namespace {
@@ -33,8 +34,6 @@ struct DirectoryEntry {
   std::uint32_t start = kEndOfChain;
   std::uint64_t size = 0;
 };
-
-bool SameIgnoringAsciiCase(const std::string& a, const std::string& b);
 
 class DocumentReader {
  public:
@@ -269,7 +268,7 @@ class DocumentReader {
         child.classId = entry.classId;
         ReadStorage(entry, child.children, depth + 1);
       } else if (depth == 0 && !streamLeftInFile_.empty() &&
-                 SameIgnoringAsciiCase(child.name, streamLeftInFile_)) {
+                 text::EqualIgnoringAsciiCase(child.name, streamLeftInFile_)) {
         child.data = StreamData(entry, &leftInFile_);
       } else {
         child.data = StreamData(entry);
@@ -347,20 +346,11 @@ class DocumentReader {
   std::vector<bool> miniClaimed_;
 };
 
-bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return lower(x) == lower(y);
-  });
-}
-
 }  // namespace
 
 CompoundEntry* CompoundDocument::FindRootStream(const std::string& name) {
   for (CompoundEntry& entry : children)
-    if (!entry.isStorage && SameIgnoringAsciiCase(entry.name, name)) return &entry;
+    if (!entry.isStorage && text::EqualIgnoringAsciiCase(entry.name, name)) return &entry;
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "biff_records.h"
 #include "biff_stream.h"
 #include "core/errors.h"
+#include "core/utf.h"
 #include "little_endian.h"
 #include "record_walk.h"
 #include "rk_number.h"
@@ -157,11 +158,11 @@ TEST(XlString, StoresLatinTextCompressedAndOtherTextAsUtf16) {
 }
 
 TEST(XlString, ConvertsUtf8ToUtf16) {
-  EXPECT_EQ(Utf16FromUtf8("Tahoma"), u"Tahoma");
-  EXPECT_EQ(Utf16FromUtf8("1060,66 é Ω ∑"), u"1060,66 é Ω ∑");
-  EXPECT_EQ(Utf16FromUtf8("\xF0\x9F\x94\xA9"), u"\U0001F529");  // a nut and bolt, beyond 16 bits
+  EXPECT_EQ(text::Utf16FromUtf8("Tahoma"), u"Tahoma");
+  EXPECT_EQ(text::Utf16FromUtf8("1060,66 é Ω ∑"), u"1060,66 é Ω ∑");
+  EXPECT_EQ(text::Utf16FromUtf8("\xF0\x9F\x94\xA9"), u"\U0001F529");  // a nut and bolt, beyond 16 bits
   for (const char* bad : {"\x80", "\xC3", "\xE2\x88", "\xFF", "a\xC3("})
-    EXPECT_THROW(Utf16FromUtf8(bad), Exception) << bad;
+    EXPECT_THROW(text::Utf16FromUtf8(bad), Exception) << bad;
 }
 
 // RK keeps a number in 4 bytes when that gives back the very same double.
