@@ -16,6 +16,7 @@
 #include "core/calculation.h"
 #include "export/xls_export.h"
 #include "table_export.h"
+#include "workbook_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "export/whole_file.h"
 
-#include "file/file_layer.h"
+#include "file_layer.h"
 
 namespace arvelle {
 

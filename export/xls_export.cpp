@@ -3,25 +3,14 @@
 #include "core/errors.h"
 #include "core/utf.h"
 #include "core/format_settings.h"
-#include "file/file_layer.h"
+#include "file_layer.h"
+#include "workbook_file.h"
 #include "messages.h"
 #include "sheet_append.h"
 #include "table_export.h"
 #include "xl_string.h"
 
 namespace arvelle {
-
-int GridLook::ColumnWidthPx(int col) const {
-  return col >= 0 && col < static_cast<int>(columnWidthsPx.size()) ? columnWidthsPx[col]
-                                                                   : defaultColumnWidthPx;
-}
-
-int GridLook::RowHeightPx(int row) const {
-  return row >= 0 && row < static_cast<int>(rowHeightsPx.size()) ? rowHeightsPx[row]
-                                                                 : defaultRowHeightPx;
-}
-
-GridLook MainWindowGridLook() { return GridLook{}; }
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "append/sheet_name.h"
+#include "sheet_name.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "append/string_merge.h"
+#include "string_merge.h"
 
 #include <algorithm>
 #include <limits>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "append/record_splicer.h"
+#include "record_splicer.h"
 #include "shared_strings.h"
 #include "workbook_reader.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <optional>
 
-#include "cfb/cfb_format.h"
-#include "cfb/compound_document.h"
-#include "cfb/entry_name.h"
+#include "cfb_format.h"
+#include "compound_document.h"
+#include "entry_name.h"
 #include "core/errors.h"
 #include "core/utf.h"
 

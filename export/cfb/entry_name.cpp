@@ -1,8 +1,8 @@
-#include "cfb/entry_name.h"
+#include "entry_name.h"
 
 #include <algorithm>
 
-#include "cfb/cfb_format.h"
+#include "cfb_format.h"
 #include "core/errors.h"
 #include "core/utf.h"
 

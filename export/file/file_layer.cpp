@@ -1,4 +1,4 @@
-#include "file/file_layer.h"
+#include "file_layer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "core/errors.h"
-#include "file/descriptor.h"
-#include "file/recovery_copy.h"
+#include "descriptor.h"
+#include "recovery_copy.h"
 #include "messages.h"
 
 namespace arvelle::xls {

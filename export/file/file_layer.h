@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "file/system_calls.h"
+#include "system_calls.h"
 #include "little_endian.h"
 
 namespace arvelle::xls {

@@ -18,6 +18,7 @@
 #include "read_back.h"
 #include "sample_tables.h"
 #include "table_export.h"
+#include "workbook_file.h"
 #include "workbook_reader.h"
 
 namespace arvelle::test {

@@ -16,6 +16,7 @@
 #include "crafted_documents.h"
 #include "sheet_append.h"
 #include "table_export.h"
+#include "workbook_file.h"
 #include "temp_folder.h"
 
 namespace arvelle::xls {

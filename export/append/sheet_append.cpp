@@ -3,12 +3,12 @@
 #include <limits>
 #include <set>
 
-#include "append/format_merge.h"
-#include "append/record_layouts.h"
-#include "append/record_splicer.h"
-#include "append/string_merge.h"
+#include "format_merge.h"
+#include "record_layouts.h"
+#include "record_splicer.h"
+#include "string_merge.h"
 #include "biff_records.h"
-#include "cfb/compound_document.h"
+#include "compound_document.h"
 #include "core/errors.h"
 #include "core/utf.h"
 #include "messages.h"

@@ -6,12 +6,9 @@
 
 #include "biff_records.h"
 #include "cell_value.h"
-#include "cfb/compound_document.h"
 #include "core/errors.h"
 #include "core/utf.h"
 #include "palette.h"
-#include "property_sets.h"
-#include "workbook_stream.h"
 #include "xl_string.h"
 
 namespace arvelle::xls {
@@ -159,15 +156,5 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
   }
   return workbook;
 }
-
-CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook) {
-  std::vector<CompoundStream> streams;
-  streams.push_back({kWorkbookStreamName, WriteWorkbookStream(workbook)});
-  streams.push_back({kSummaryInformationName, SummaryInformationStream()});
-  streams.push_back({kDocumentSummaryInformationName, DocumentSummaryInformationStream()});
-  return CompoundFileImage(DocumentOfStreams(std::move(streams)));
-}
-
-Bytes XlsFileOfWorkbook(const Workbook& workbook) { return XlsImageOfWorkbook(workbook).Joined(); }
 
 }  // namespace arvelle::xls

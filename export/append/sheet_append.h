@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "append/sheet_name.h"
-#include "cfb/compound_document.h"
+#include "sheet_name.h"
+#include "compound_document.h"
 #include "little_endian.h"
 #include "workbook.h"
 
