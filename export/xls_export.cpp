@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/utf.h"
 #include "core/format_settings.h"
+#include "biff_records.h"
 #include "file_layer.h"
 #include "workbook_file.h"
 #include "messages.h"
@@ -11,6 +12,8 @@
 #include "xl_string.h"
 
 namespace arvelle {
+
+static_assert(kWorksheetMaxRows == xls::biff::kMaxRows && kWorksheetMaxColumns == xls::biff::kMaxColumns);
 
 namespace {
 
@@ -41,8 +44,8 @@ bool XLSExport(const StringGrid& grid, const GridLook& look, const std::string& 
       xls::WorkbookOfTable(grid, look, SeparatorUtf8(FormatSettings.DecimalSeparator));
   if (!sheetName.empty()) {
     const std::u16string name = text::Utf16FromUtf8(sheetName);
-    if (name.size() > 31)
-      throw Exception("The sheet name \"" + sheetName + "\" is longer than 31 characters");
+    if (name.size() > static_cast<std::size_t>(kSheetNameMaxLength))
+      xls::ThrowSheetNameTooLong(sheetName);
     workbook.Sheets().front().name = name;
   }
   // An empty name matches no sheet, so how a named sheet would be written into does not

@@ -90,4 +90,18 @@ void ThrowWorkbookRefused(const std::string& fileName, const std::string& why) {
   throw Exception("The workbook " + Quoted(fileName) + " " + why);
 }
 
+void ThrowSheetNameTooLong(const std::string& sheetName) {
+  throw Exception("The sheet name \"" + sheetName + "\" is longer than 31 characters");
+}
+
+void ThrowTooManyRows(int rows, int maxRows) {
+  throw Exception("The table has " + std::to_string(rows) +
+                  " rows, but a worksheet holds at most " + std::to_string(maxRows));
+}
+
+void ThrowTooManyColumns(int columns, int maxColumns) {
+  throw Exception("The table has " + std::to_string(columns) +
+                  " columns, but a worksheet holds at most " + std::to_string(maxColumns));
+}
+
 }  // namespace arvelle::xls

@@ -37,4 +37,10 @@ std::string FullPath(const std::string& path);
 // "The workbook "%s" " and why the workbook cannot take a sheet.
 [[noreturn]] void ThrowWorkbookRefused(const std::string& fileName, const std::string& why);
 
+// "The sheet name "%s" is longer than 31 characters", the name as given.
+[[noreturn]] void ThrowSheetNameTooLong(const std::string& sheetName);
+// "The table has %d rows, but a worksheet holds at most %d", and the same of columns.
+[[noreturn]] void ThrowTooManyRows(int rows, int maxRows);
+[[noreturn]] void ThrowTooManyColumns(int columns, int maxColumns);
+
 }  // namespace arvelle::xls

@@ -8,6 +8,7 @@
 #include "cell_value.h"
 #include "core/errors.h"
 #include "core/utf.h"
+#include "messages.h"
 #include "palette.h"
 #include "xl_string.h"
 
@@ -106,12 +107,8 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
                          std::string_view decimalSeparator) {
   const int rows = grid.RowCount() - 1;
   const int cols = grid.ColCount() - 1;
-  if (rows > biff::kMaxRows)
-    throw Exception("The table has " + std::to_string(rows) +
-                    " rows, but a worksheet holds at most " + std::to_string(biff::kMaxRows));
-  if (cols > biff::kMaxColumns)
-    throw Exception("The table has " + std::to_string(cols) +
-                    " columns, but a worksheet holds at most " + std::to_string(biff::kMaxColumns));
+  if (rows > biff::kMaxRows) ThrowTooManyRows(rows, biff::kMaxRows);
+  if (cols > biff::kMaxColumns) ThrowTooManyColumns(cols, biff::kMaxColumns);
   Workbook workbook;
   Worksheet& sheet = workbook.Sheets().front();
   ApplySheetSettings(sheet);

@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 #include "biff_records.h"
 #include "biff_stream.h"
@@ -127,6 +130,29 @@ TEST(ContinuedRecord, KeepsASmallRecordWhole) {
   record.Finish();
   EXPECT_EQ(stream.Data(),
             Hex({0xFC, 0x00, 0x0D, 0x00, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 'a', 'b'}));
+}
+
+// A record whose size was never set would stand in the file with a size of 0: until
+// Finish() the stream refuses every other use.
+TEST(ContinuedRecord, NotFinishedFailsInsteadOfLeavingASizeOfZero) {
+  BiffStream stream;
+  std::optional<ContinuedRecord> record(std::in_place, stream, biff::kSst);
+  record->AppendWhole(Hex({1, 2, 3}));
+  EXPECT_THROW(stream.Write(biff::kEof), std::logic_error);
+  EXPECT_THROW(stream.WriteUncut(biff::kEof, Hex({})), std::logic_error);
+  EXPECT_THROW((void)ContinuedRecord(stream, biff::kContinue), std::logic_error);
+  EXPECT_THROW(stream.Data(), std::logic_error);
+  EXPECT_THROW(std::as_const(stream).Data(), std::logic_error);
+  EXPECT_THROW(stream.Take(), std::logic_error);
+  record.reset();  // gone without Finish(): the stream stays refused
+  EXPECT_THROW(stream.Take(), std::logic_error);
+
+  BiffStream finished;
+  ContinuedRecord sst(finished, biff::kSst);
+  sst.AppendWhole(Hex({1, 2, 3}));
+  sst.Finish();
+  finished.Write(biff::kEof);
+  EXPECT_EQ(finished.Take(), Hex({0xFC, 0x00, 0x03, 0x00, 1, 2, 3, 0x0A, 0x00, 0x00, 0x00}));
 }
 
 TEST(XlString, StoresLatinTextCompressedAndOtherTextAsUtf16) {
