@@ -116,7 +116,7 @@ void PlanWindows(const WorkbookRecords& book, int active, RecordSplicer& splicer
 // The workbook stream of `book` with the table's sheet added.
 Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
   const Workbook& table = *request.table;
-  if (table.Sheets().size() != 1) throw Exception("The table's workbook must have one sheet");
+  if (table.Sheets().size() != 1) ThrowTableNotOneSheet();
   CheckCarriedOver(book, request.fileName);
   // A record cut short would be carried into a workbook that no reader opens.
   if (RecordNotAsLaidOut(book)) ThrowInvalidFile(request.fileName);
@@ -130,18 +130,9 @@ Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
   CellIndexes indexes;
   indexes.xfOfOwnXf = MergeCellFormats(book, table, splicer, request.fileName);
   // The new sheet's entry after the last one; its position is known once the sheet is laid
-  // out. It goes in before a new shared string table that would follow the same record.
-  std::size_t boundSheetField = 0;
-  splicer.InsertAfter(book.sheetList.back().boundSheet, [&](BiffStream& out) {
-    Bytes data;
-    ByteWriter w(data);
-    w.U32(0);
-    w.U8(0);  // visible
-    w.U8(0);  // worksheet
-    WriteShortString(w, name);
-    boundSheetField = out.Write(kBoundSheet, data) + kRecordHeaderSize + kBoundSheetPlyPos;
-  });
-  indexes.firstString = MergeSharedStrings(book, strings, splicer, request.fileName);
+  // out.
+  const PlannedSheetEntry entry = PlanSheetEntry(splicer, book.sheetList.back().boundSheet, name);
+  indexes.firstString = MergeSharedStrings(book, strings, entry, splicer, request.fileName);
   PlanTabIds(book, splicer, request.fileName);
   PlanSelfReference(book, splicer);
   PlanWindows(book, active, splicer);
@@ -156,7 +147,7 @@ Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
   if (stream.size() > std::numeric_limits<std::uint32_t>::max())
     ThrowWorkbookRefused(request.fileName,
                          "would grow past the largest size a workbook stream can have");
-  PatchU32(stream, boundSheetField, static_cast<std::uint32_t>(sheetStart));
+  PatchU32(stream, entry.PlyPositionField(), static_cast<std::uint32_t>(sheetStart));
   return stream;
 }
 
@@ -167,7 +158,7 @@ Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
 // is laid out and written.
 CompoundDocument DocumentWithSheetAdded(std::span<const std::uint8_t> existingFile,
                                         const AppendRequest& request, Bytes* owner) {
-  if (request.table == nullptr) throw Exception("No table to add to the workbook");
+  if (request.table == nullptr) ThrowNoTable();
   if (!HasCompoundSignature(existingFile)) ThrowInvalidFile("");
   DocumentWithStreamInFile read;
   try {

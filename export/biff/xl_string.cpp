@@ -4,6 +4,7 @@
 
 #include "biff_records.h"
 #include "core/errors.h"
+#include "messages.h"
 
 namespace arvelle::xls {
 namespace {
@@ -30,14 +31,14 @@ void WriteCharacters(ByteWriter& out, std::u16string_view text, bool wide) {
 }
 
 void WriteShortString(ByteWriter& out, std::u16string_view text) {
-  if (text.size() > 255) throw Exception("A name in the workbook is longer than 255 characters");
+  if (text.size() > 255) ThrowNameTooLong();
   out.U8(static_cast<std::uint8_t>(text.size()));
   WriteOptionAndCharacters(out, text);
 }
 
 void WriteLongString(ByteWriter& out, std::u16string_view text) {
   if (text.size() > 65535)
-    throw Exception("A text in the workbook is longer than 65535 characters");
+    ThrowTextTooLong();
   out.U16(static_cast<std::uint16_t>(text.size()));
   WriteOptionAndCharacters(out, text);
 }

@@ -12,6 +12,7 @@
 #include "entry_name.h"
 #include "core/errors.h"
 #include "core/utf.h"
+#include "messages.h"
 
 namespace arvelle::xls {
 namespace {
@@ -22,9 +23,7 @@ using namespace cfb;
 // one call of ReadStorage, so the bound is also what keeps a crafted nest off the stack.
 constexpr int kMaxStorageDepth = 32;
 
-[[noreturn]] void Damaged(const std::string& why) {
-  throw Exception("The compound document is damaged: " + why);
-}
+[[noreturn]] void Damaged(const std::string& why) { ThrowDamagedCompoundDocument(why); }
 
 struct DirectoryEntry {
   std::u16string name;

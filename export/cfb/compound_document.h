@@ -12,6 +12,7 @@
 // storage's children in a balanced red-black tree in the format's name order.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -90,24 +91,26 @@ Bytes BuildCompoundDocument(const std::vector<CompoundStream>& streams);
 // order: the header, each stream of 4096 bytes and more where the document holds it with the
 // zeros that pad it to a whole sector, and the rest. Written out piece by piece, a workbook
 // of megabytes is not copied into one buffer first. The image owns the document its pieces
-// view; it moves, but is not copied.
+// view, held in one place on the heap that never moves: the image moves (its pieces stay
+// valid), but is not copied.
 class CompoundFileImage {
  public:
   // Throws as WriteCompoundDocument does.
   explicit CompoundFileImage(CompoundDocument document);
-  CompoundFileImage(CompoundFileImage&&) = default;
-  CompoundFileImage& operator=(CompoundFileImage&&) = default;
+  CompoundFileImage(CompoundFileImage&&) noexcept = default;
+  CompoundFileImage& operator=(CompoundFileImage&&) noexcept = default;
   CompoundFileImage(const CompoundFileImage&) = delete;
   CompoundFileImage& operator=(const CompoundFileImage&) = delete;
+  ~CompoundFileImage();
 
-  std::span<const std::span<const std::uint8_t>> Pieces() const { return pieces_; }
+  // Empty for an image moved from.
+  std::span<const std::span<const std::uint8_t>> Pieces() const;
   // The pieces as one buffer: WriteCompoundDocument's bytes.
   Bytes Joined() const;
 
  private:
-  CompoundDocument document_;
-  Bytes layout_;  // the header, then everything after the big streams
-  std::vector<std::span<const std::uint8_t>> pieces_;
+  struct Held;  // the document, the layout and the pieces that view them
+  std::unique_ptr<const Held> held_;
 };
 
 }  // namespace arvelle::xls

@@ -5,6 +5,7 @@
 #include "cfb_format.h"
 #include "core/errors.h"
 #include "core/utf.h"
+#include "messages.h"
 
 namespace arvelle::xls::cfb {
 namespace {
@@ -31,12 +32,12 @@ std::u16string EntryNameFromUtf8(std::string_view utf8) {
     return c == u'/' || c == u'\\' || c == u':' || c == u'!';
   });
   if (name.empty() || name.size() > kMaxNameUnits || forbidden)
-    throw Exception("\"" + std::string(utf8) + "\" cannot name an entry of a compound document");
+    ThrowNoEntryName(utf8);
   return name;
 }
 
 std::string Utf8FromEntryName(std::u16string_view name) {
-  if (!text::IsValidUtf16(name)) throw Exception("A directory entry's name is not UTF-16");
+  if (!text::IsValidUtf16(name)) ThrowEntryNameNotUtf16();
   return text::Utf8FromUtf16(name);
 }
 

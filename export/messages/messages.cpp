@@ -104,4 +104,48 @@ void ThrowTooManyColumns(int columns, int maxColumns) {
                   " columns, but a worksheet holds at most " + std::to_string(maxColumns));
 }
 
+void ThrowNameTooLong() { throw Exception("A name in the workbook is longer than 255 characters"); }
+
+void ThrowTextTooLong() {
+  throw Exception("A text in the workbook is longer than 65535 characters");
+}
+
+void ThrowDamagedCompoundDocument(const std::string& why) {
+  throw Exception("The compound document is damaged: " + why);
+}
+
+void ThrowNoEntryName(std::string_view utf8) {
+  throw Exception("\"" + std::string(utf8) + "\" cannot name an entry of a compound document");
+}
+
+void ThrowEntryNameNotUtf16() { throw Exception("A directory entry's name is not UTF-16"); }
+
+void ThrowEntryHeldTwice(const std::string& name) {
+  throw Exception("A storage of the compound document holds \"" + name + "\" twice");
+}
+
+void ThrowStreamTooLong(const std::string& name) {
+  throw Exception("The stream \"" + name + "\" is too long");
+}
+
+void ThrowCompoundDocumentTooLarge() { throw Exception("The compound document is too large"); }
+
+void ThrowWorkbookWithoutSheets() { throw Exception("A workbook needs at least one sheet"); }
+
+void ThrowTooManyCellFormats() {
+  throw Exception("The workbook holds too many different cell formats");
+}
+
+void ThrowWorksheetRowsExceeded() { throw Exception("A worksheet holds at most 65536 rows"); }
+
+void ThrowWorksheetColumnsExceeded() { throw Exception("A worksheet holds at most 256 columns"); }
+
+void ThrowFontPixelsPerInch() {
+  throw Exception("The grid font's pixels per inch must be positive");
+}
+
+void ThrowTableNotOneSheet() { throw Exception("The table's workbook must have one sheet"); }
+
+void ThrowNoTable() { throw Exception("No table to add to the workbook"); }
+
 }  // namespace arvelle::xls

@@ -2,6 +2,7 @@
 // The messages of "Save" that more than one part of the export gives, each worded once.
 // Paths are shown in full, between double quotes.
 #include <string>
+#include <string_view>
 
 namespace arvelle::xls {
 
@@ -42,5 +43,37 @@ std::string FullPath(const std::string& path);
 // "The table has %d rows, but a worksheet holds at most %d", and the same of columns.
 [[noreturn]] void ThrowTooManyRows(int rows, int maxRows);
 [[noreturn]] void ThrowTooManyColumns(int columns, int maxColumns);
+
+// The failures of the layers below "Save", which callers meet only through a fault of
+// ours or a model past its limits.
+// "A name in the workbook is longer than 255 characters": a font or sheet name.
+[[noreturn]] void ThrowNameTooLong();
+// "A text in the workbook is longer than 65535 characters".
+[[noreturn]] void ThrowTextTooLong();
+// "The compound document is damaged: " and what is wrong with it.
+[[noreturn]] void ThrowDamagedCompoundDocument(const std::string& why);
+// ""%s" cannot name an entry of a compound document", the name as given.
+[[noreturn]] void ThrowNoEntryName(std::string_view utf8);
+// "A directory entry's name is not UTF-16": a lone surrogate in a name read.
+[[noreturn]] void ThrowEntryNameNotUtf16();
+// "A storage of the compound document holds "%s" twice".
+[[noreturn]] void ThrowEntryHeldTwice(const std::string& name);
+// "The stream "%s" is too long": 2 GiB or more.
+[[noreturn]] void ThrowStreamTooLong(const std::string& name);
+// "The compound document is too large".
+[[noreturn]] void ThrowCompoundDocumentTooLarge();
+// "A workbook needs at least one sheet".
+[[noreturn]] void ThrowWorkbookWithoutSheets();
+// "The workbook holds too many different cell formats".
+[[noreturn]] void ThrowTooManyCellFormats();
+// "A worksheet holds at most 65536 rows" and "... 256 columns": a model past the limits.
+[[noreturn]] void ThrowWorksheetRowsExceeded();
+[[noreturn]] void ThrowWorksheetColumnsExceeded();
+// "The grid font's pixels per inch must be positive".
+[[noreturn]] void ThrowFontPixelsPerInch();
+// "The table's workbook must have one sheet" and "No table to add to the workbook": an
+// append asked for wrongly.
+[[noreturn]] void ThrowTableNotOneSheet();
+[[noreturn]] void ThrowNoTable();
 
 }  // namespace arvelle::xls

@@ -80,7 +80,7 @@ std::uint16_t RowHeightOfPixels(int pixels) {
 }
 
 std::uint16_t FontHeightOfPixels(int pixels, int pixelsPerInch) {
-  if (pixelsPerInch <= 0) throw Exception("The grid font's pixels per inch must be positive");
+  if (pixelsPerInch <= 0) ThrowFontPixelsPerInch();
   return ClampToU16(static_cast<long long>(pixels) * 72 * 20 / pixelsPerInch,
                     std::numeric_limits<std::uint16_t>::max());
 }
