@@ -19,6 +19,7 @@
 #include "cfb/compound_document.h"
 #include "core/calculation.h"
 #include "export/xls_export.h"
+#include "compound_document_for_tests.h"
 #include "workbook.h"
 #include "workbook_stream.h"
 

@@ -15,8 +15,10 @@
 #include "cfb/compound_document.h"
 #include "core/calculation.h"
 #include "export/xls_export.h"
+#include "compound_document_for_tests.h"
 #include "table_export.h"
 #include "workbook_file.h"
+#include "workbook_file_for_tests.h"
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include "cfb/compound_document.h"
 #include "core/errors.h"
 #include "core/string_grid.h"
+#include "compound_document_for_tests.h"
 #include "sheet_append.h"
+#include "sheet_append_for_tests.h"
 #include "table_export.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "sheet_append.h"
 
+#include "sheet_append_for_tests.h"
+
 #include <limits>
 #include <set>
 

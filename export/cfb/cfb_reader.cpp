@@ -9,6 +9,7 @@
 
 #include "cfb_format.h"
 #include "compound_document.h"
+#include "compound_document_for_tests.h"
 #include "entry_name.h"
 #include "core/errors.h"
 #include "core/utf.h"

@@ -1,4 +1,5 @@
 #include "file_layer.h"
+#include "file_layer_for_tests.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,7 @@
 #include "workbook_file.h"
 
+#include "workbook_file_for_tests.h"
+
 #include <utility>
 #include <vector>
 

@@ -10,7 +10,4 @@ namespace arvelle::xls {
 // The file of `workbook` as pieces to be written out one after another.
 CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook);
 
-// The same file in one buffer.
-Bytes XlsFileOfWorkbook(const Workbook& workbook);
-
 }  // namespace arvelle::xls

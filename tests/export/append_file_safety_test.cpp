@@ -15,6 +15,7 @@
 #include "append_support.h"
 #include "core/errors.h"
 #include "file/file_layer.h"
+#include "file_layer_for_tests.h"
 #include "sample_tables.h"
 #include "temp_folder.h"
 

@@ -10,6 +10,7 @@
 #include "append_support.h"
 #include "cfb/compound_document.h"
 #include "core/errors.h"
+#include "compound_document_for_tests.h"
 #include "record_walk.h"
 #include "sample_tables.h"
 #include "table_export.h"

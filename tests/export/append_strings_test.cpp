@@ -10,6 +10,7 @@
 
 #include "append_support.h"
 #include "biff_records.h"
+#include "compound_document_for_tests.h"
 #include "record_walk.h"
 #include "sample_tables.h"
 #include "temp_folder.h"

@@ -13,12 +13,14 @@
 
 #include "cfb/compound_document.h"
 #include "core/errors.h"
+#include "compound_document_for_tests.h"
 #include "failure_message.h"
 #include "little_endian.h"
 #include "read_back.h"
 #include "sample_tables.h"
 #include "table_export.h"
 #include "workbook_file.h"
+#include "workbook_file_for_tests.h"
 #include "workbook_reader.h"
 
 namespace arvelle::test {

@@ -13,6 +13,7 @@
 
 #include "append_support.h"
 #include "cfb/compound_document.h"
+#include "compound_document_for_tests.h"
 #include "crafted_documents.h"
 #include "little_endian.h"
 #include "sample_tables.h"

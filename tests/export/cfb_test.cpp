@@ -13,11 +13,14 @@
 #include "cfb/compound_document.h"
 #include "core/errors.h"
 #include "core/string_grid.h"
+#include "compound_document_for_tests.h"
 #include "crafted_documents.h"
 #include "sheet_append.h"
+#include "sheet_append_for_tests.h"
 #include "table_export.h"
 #include "workbook_file.h"
 #include "temp_folder.h"
+#include "workbook_file_for_tests.h"
 
 namespace arvelle::xls {
 namespace {

@@ -5,6 +5,7 @@
 #include "cfb/compound_document.h"
 #include "core/errors.h"
 #include "file/file_layer.h"
+#include "compound_document_for_tests.h"
 #include "read_back.h"
 #include "temp_folder.h"
 

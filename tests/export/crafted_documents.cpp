@@ -1,3 +1,4 @@
+#include "compound_document_for_tests.h"
 #include "crafted_documents.h"
 
 #include <algorithm>

@@ -17,6 +17,7 @@
 #include "append_support.h"
 #include "core/errors.h"
 #include "file/file_layer.h"
+#include "file_layer_for_tests.h"
 #include "temp_folder.h"
 
 namespace arvelle::test {

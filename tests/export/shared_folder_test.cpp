@@ -27,6 +27,7 @@
 #include "append_support.h"
 #include "file/file_layer.h"
 #include "file/recovery_copy.h"
+#include "file_layer_for_tests.h"
 #include "sample_tables.h"
 #include "temp_folder.h"
 

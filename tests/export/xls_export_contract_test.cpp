@@ -16,6 +16,7 @@
 #include "core/errors.h"
 #include "compound_document.h"
 #include "core/string_grid.h"
+#include "compound_document_for_tests.h"
 #include "temp_folder.h"
 
 namespace arvelle {
