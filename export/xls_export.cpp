@@ -23,7 +23,7 @@ namespace {
 // the old file stays as it is until the new one is complete.
 bool AppendToExistingFile(const xls::Workbook& table, const std::string& fileName,
                           const std::string& sheetName, int sheetPos, int selectSheet) {
-  xls::HeldFile held(fileName);
+  xls::file::HeldFile held(fileName);
   xls::Bytes existing = held.Read();
   xls::AppendRequest request;
   request.fileName = xls::FullPath(fileName);
@@ -50,11 +50,11 @@ bool XLSExport(const StringGrid& grid, const GridLook& look, const std::string& 
   }
   // An empty name matches no sheet, so how a named sheet would be written into does not
   // arise: the table always goes onto a sheet of its own.
-  if (xls::SaveAddsToExistingFile(fileName))
+  if (xls::file::SaveAddsToExistingFile(fileName))
     return AppendToExistingFile(workbook, fileName, sheetName, sheetPos, selectSheet);
   const int sheets = static_cast<int>(workbook.Sheets().size());
   workbook.activeSheet = selectSheet >= 1 && selectSheet <= sheets ? selectSheet - 1 : 0;
-  xls::WriteNewFile(fileName, xls::XlsImageOfWorkbook(workbook).Pieces());
+  xls::file::WriteNewFile(fileName, xls::XlsImageOfWorkbook(workbook).Pieces());
   return true;
 }
 

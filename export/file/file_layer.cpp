@@ -11,7 +11,7 @@
 #include "recovery_copy.h"
 #include "messages.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::file {
 namespace {
 
 using file::Descriptor;
@@ -517,4 +517,4 @@ void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
   ReplaceFile(path, bytes, calls);
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::file

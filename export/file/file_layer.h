@@ -14,7 +14,7 @@
 #include "system_calls.h"
 #include "little_endian.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::file {
 
 // The bytes of a file as pieces written one after another (see CompoundFileImage).
 using FilePieces = std::span<const std::span<const std::uint8_t>>;
@@ -108,4 +108,4 @@ void RemoveAbandonedTemporaryFiles(const std::string& folder,
                                    file::SystemCalls& calls = file::HostSystemCalls(),
                                    std::chrono::seconds age = std::chrono::hours(1));
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::file

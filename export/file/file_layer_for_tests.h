@@ -9,7 +9,7 @@
 
 #include "file_layer.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::file {
 
 // Reads the whole file at `path`. Throws arvelle::Exception "Cannot open file "%s". %s"
 // (the full path, the system's error text) when it cannot be opened or read, or is no
@@ -28,4 +28,4 @@ using WriteFunction = std::function<long(int fd, const std::uint8_t* data, std::
 void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                  const WriteFunction& write);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::file

@@ -28,7 +28,7 @@ TEST(CompoundDocument, HoldsEveryStreamInABalancedTree) {
       streams.push_back({names[i], data});
     }
     const std::string path = folder.File("doc" + std::to_string(count) + ".cfb");
-    WriteNewFile(path, BuildCompoundDocument(streams));
+    file::WriteNewFile(path, BuildCompoundDocument(streams));
     // Our strict check: no problem (exit 2) or refusal (1); of the deviations that readers
     // tolerate (exit 4, notes) none may be about the tree: no red-red pair, no unequal
     // black heights, no red top.
