@@ -122,7 +122,7 @@ Bytes GrownWorkbookFile(std::size_t size) {
           if (old != 0) arvelle::xls::PatchU32(stream, where, old + moved);
         }
   }
-  return arvelle::xls::BuildCompoundDocument({{"Workbook", std::move(stream)}});
+  return arvelle::xls::cfb::BuildCompoundDocument({{"Workbook", std::move(stream)}});
 }
 
 long StatusKilobytes(const char* field) {

@@ -158,18 +158,18 @@ Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
 // lets them go once the new stream is made, so that at most two copies of the stream are
 // held at once: the old one while the new one is spliced, then the new one while the file
 // is laid out and written.
-CompoundDocument DocumentWithSheetAdded(std::span<const std::uint8_t> existingFile,
+cfb::CompoundDocument DocumentWithSheetAdded(std::span<const std::uint8_t> existingFile,
                                         const AppendRequest& request, Bytes* owner) {
   if (request.table == nullptr) ThrowNoTable();
-  if (!HasCompoundSignature(existingFile)) ThrowInvalidFile("");
-  DocumentWithStreamInFile read;
+  if (!cfb::HasCompoundSignature(existingFile)) ThrowInvalidFile("");
+  cfb::DocumentWithStreamInFile read;
   try {
-    read = ReadCompoundDocumentLeavingStream(existingFile, kWorkbookStreamName);
+    read = cfb::ReadCompoundDocumentLeavingStream(existingFile, kWorkbookStreamName);
   } catch (const Exception&) {
     // A damaged compound document is reported like any file that is not a workbook.
     ThrowInvalidFile(request.fileName);
   }
-  CompoundEntry* workbook = read.document.FindRootStream(kWorkbookStreamName);
+  cfb::CompoundEntry* workbook = read.document.FindRootStream(kWorkbookStreamName);
   if (workbook == nullptr) ThrowInvalidFile(request.fileName);
   // A stream scattered over the file was copied out of it; the file's bytes are of no
   // further use.
@@ -184,15 +184,15 @@ CompoundDocument DocumentWithSheetAdded(std::span<const std::uint8_t> existingFi
 
 Bytes AppendTableToWorkbook(std::span<const std::uint8_t> existingFile,
                             const AppendRequest& request) {
-  return CompoundFileImage(DocumentWithSheetAdded(existingFile, request, nullptr)).Joined();
+  return cfb::CompoundFileImage(DocumentWithSheetAdded(existingFile, request, nullptr)).Joined();
 }
 
 Bytes AppendTableToWorkbook(Bytes&& existingFile, const AppendRequest& request) {
   return AppendTableToWorkbookImage(std::move(existingFile), request).Joined();
 }
 
-CompoundFileImage AppendTableToWorkbookImage(Bytes&& existingFile, const AppendRequest& request) {
-  return CompoundFileImage(DocumentWithSheetAdded(existingFile, request, &existingFile));
+cfb::CompoundFileImage AppendTableToWorkbookImage(Bytes&& existingFile, const AppendRequest& request) {
+  return cfb::CompoundFileImage(DocumentWithSheetAdded(existingFile, request, &existingFile));
 }
 
 }  // namespace arvelle::xls

@@ -42,6 +42,6 @@ struct AppendRequest {
 //   stream (a BIFF5 workbook's stream is "Book");
 // - a message saying why for a workbook that cannot be carried over completely: encrypted or
 //   protected, damaged records, full font or cell-format tables.
-CompoundFileImage AppendTableToWorkbookImage(Bytes&& existingFile, const AppendRequest& request);
+cfb::CompoundFileImage AppendTableToWorkbookImage(Bytes&& existingFile, const AppendRequest& request);
 
 }  // namespace arvelle::xls

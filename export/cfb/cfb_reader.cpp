@@ -15,10 +15,9 @@
 #include "core/utf.h"
 #include "messages.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::cfb {
 namespace {
 
-using namespace cfb;
 
 // Storages nest this deep at most; real documents use two or three levels. Each level is
 // one call of ReadStorage, so the bound is also what keeps a crafted nest off the stack.
@@ -372,4 +371,4 @@ DocumentWithStreamInFile ReadCompoundDocumentLeavingStream(std::span<const std::
   return read;
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::cfb

@@ -14,10 +14,9 @@
 #include "core/errors.h"
 #include "messages.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::cfb {
 namespace {
 
-using namespace cfb;
 
 constexpr std::size_t kSectorSize = std::size_t{1} << kVersion3SectorShift;
 constexpr std::size_t kIdsPerSector = kSectorSize / 4;
@@ -356,4 +355,4 @@ Bytes BuildCompoundDocument(const std::vector<CompoundStream>& streams) {
   return WriteCompoundDocument(DocumentOfStreams(streams));
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::cfb

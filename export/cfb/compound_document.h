@@ -19,7 +19,7 @@
 
 #include "little_endian.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::cfb {
 
 using ClassId = std::array<std::uint8_t, 16>;
 
@@ -94,4 +94,4 @@ class CompoundFileImage {
   std::unique_ptr<const Held> held_;
 };
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::cfb

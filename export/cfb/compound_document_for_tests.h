@@ -8,7 +8,7 @@
 
 #include "compound_document.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::cfb {
 
 // The document held in `bytes`, its children in the directory's name order. Throws
 // arvelle::Exception for anything that is not a whole, consistent compound document: no
@@ -29,4 +29,4 @@ Bytes WriteCompoundDocument(const CompoundDocument& document);
 // WriteCompoundDocument(DocumentOfStreams(streams)).
 Bytes BuildCompoundDocument(const std::vector<CompoundStream>& streams);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::cfb

@@ -10,12 +10,12 @@
 
 namespace arvelle::xls {
 
-CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook) {
-  std::vector<CompoundStream> streams;
+cfb::CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook) {
+  std::vector<cfb::CompoundStream> streams;
   streams.push_back({kWorkbookStreamName, WriteWorkbookStream(workbook)});
   streams.push_back({kSummaryInformationName, SummaryInformationStream()});
   streams.push_back({kDocumentSummaryInformationName, DocumentSummaryInformationStream()});
-  return CompoundFileImage(DocumentOfStreams(std::move(streams)));
+  return cfb::CompoundFileImage(cfb::DocumentOfStreams(std::move(streams)));
 }
 
 Bytes XlsFileOfWorkbook(const Workbook& workbook) { return XlsImageOfWorkbook(workbook).Joined(); }

@@ -8,6 +8,6 @@
 namespace arvelle::xls {
 
 // The file of `workbook` as pieces to be written out one after another.
-CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook);
+cfb::CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook);
 
 }  // namespace arvelle::xls

@@ -21,14 +21,14 @@ TEST(CompoundDocument, HoldsEveryStreamInABalancedTree) {
                                           "Zeta",     "ccc", "Dd",        "E"};
   for (std::size_t count = 1; count <= names.size(); ++count) {
     SCOPED_TRACE(count);
-    std::vector<CompoundStream> streams;
+    std::vector<cfb::CompoundStream> streams;
     for (std::size_t i = 0; i < count; ++i) {
       Bytes data(i % 2 == 0 ? 5000 + i : 100 + i);
       for (std::size_t k = 0; k < data.size(); ++k) data[k] = static_cast<std::uint8_t>(k * 31 + i);
       streams.push_back({names[i], data});
     }
     const std::string path = folder.File("doc" + std::to_string(count) + ".cfb");
-    file::WriteNewFile(path, BuildCompoundDocument(streams));
+    file::WriteNewFile(path, cfb::BuildCompoundDocument(streams));
     // Our strict check: no problem (exit 2) or refusal (1); of the deviations that readers
     // tolerate (exit 4, notes) none may be about the tree: no red-red pair, no unequal
     // black heights, no red top.
@@ -48,13 +48,13 @@ TEST(CompoundDocument, HoldsEveryStreamInABalancedTree) {
 
 TEST(CompoundDocument, RefusesADamagedDocument) {
   Bytes tiny(100, 0);
-  EXPECT_THROW(ReadCompoundDocument(tiny), Exception);
+  EXPECT_THROW(cfb::ReadCompoundDocument(tiny), Exception);
   Bytes header(1024, 0xFF);
-  EXPECT_THROW(ReadCompoundDocument(header), Exception);
+  EXPECT_THROW(cfb::ReadCompoundDocument(header), Exception);
   // A signature and nothing sound behind it.
-  Bytes signatureOnly = BuildCompoundDocument({{"Workbook", Bytes(10, 1)}});
+  Bytes signatureOnly = cfb::BuildCompoundDocument({{"Workbook", Bytes(10, 1)}});
   std::fill(signatureOnly.begin() + 8, signatureOnly.end(), 0xFF);
-  EXPECT_THROW(ReadCompoundDocument(signatureOnly), Exception);
+  EXPECT_THROW(cfb::ReadCompoundDocument(signatureOnly), Exception);
 }
 
 }  // namespace
