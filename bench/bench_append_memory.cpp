@@ -19,6 +19,7 @@
 #include "cfb/compound_document.h"
 #include "core/calculation.h"
 #include "export/xls_export.h"
+#include "compound_document_for_tests.h"
 #include "workbook.h"
 #include "workbook_stream.h"
 
@@ -120,7 +121,7 @@ Bytes GrownWorkbookFile(std::size_t size) {
           if (old != 0) arvelle::xls::PatchU32(stream, where, old + moved);
         }
   }
-  return arvelle::xls::BuildCompoundDocument({{"Workbook", std::move(stream)}});
+  return arvelle::xls::cfb::BuildCompoundDocument({{"Workbook", std::move(stream)}});
 }
 
 long StatusKilobytes(const char* field) {

@@ -15,7 +15,10 @@
 #include "cfb/compound_document.h"
 #include "core/calculation.h"
 #include "export/xls_export.h"
+#include "compound_document_for_tests.h"
 #include "table_export.h"
+#include "workbook_file.h"
+#include "workbook_file_for_tests.h"
 
 namespace {
 
@@ -141,8 +144,8 @@ void BM_BuildFileBytes(benchmark::State& state) {
 
 // The compound document alone: a Workbook stream of `range(0)` bytes beside the two property
 // streams, as "Save" lays it out, written and read back.
-arvelle::xls::CompoundDocument DocumentWithWorkbookOf(std::size_t bytes) {
-  arvelle::xls::CompoundDocument document;
+arvelle::xls::cfb::CompoundDocument DocumentWithWorkbookOf(std::size_t bytes) {
+  arvelle::xls::cfb::CompoundDocument document;
   document.children = {
       {"Workbook", false, {}, arvelle::xls::Bytes(bytes, 0x5A), {}},
       {"\x05SummaryInformation", false, {}, arvelle::xls::Bytes(72, 1), {}},
@@ -153,17 +156,17 @@ arvelle::xls::CompoundDocument DocumentWithWorkbookOf(std::size_t bytes) {
 void BM_WriteCompoundDocument(benchmark::State& state) {
   const auto document = DocumentWithWorkbookOf(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    auto bytes = arvelle::xls::WriteCompoundDocument(document);
+    auto bytes = arvelle::xls::cfb::WriteCompoundDocument(document);
     benchmark::DoNotOptimize(bytes.data());
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
 void BM_ReadCompoundDocument(benchmark::State& state) {
-  const auto file = arvelle::xls::WriteCompoundDocument(
+  const auto file = arvelle::xls::cfb::WriteCompoundDocument(
       DocumentWithWorkbookOf(static_cast<std::size_t>(state.range(0))));
   for (auto _ : state) {
-    auto document = arvelle::xls::ReadCompoundDocument(file);
+    auto document = arvelle::xls::cfb::ReadCompoundDocument(file);
     benchmark::DoNotOptimize(document.children.data());
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));

@@ -5,16 +5,6 @@
 namespace arvelle {
 namespace {
 
-// The code point of the last UTF-8 character of `text` (not empty). A broken sequence
-// counts by its last byte, which is above "." anyway.
-char32_t LastCodePoint(const std::string& text) {
-  std::size_t start = text.size() - 1;
-  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  const auto lead = static_cast<unsigned char>(text[start]);
-  if (lead < 0x80) return lead;
-  return 0x80 + lead;  // any non-ASCII character lies above "."
-}
-
 // The message of the innermost exception (through std::nested_exception) whose message
 // is not empty, or `outer` when none of the inner ones has one.
 std::string InnermostMessage(const Exception& error) {
@@ -35,7 +25,9 @@ std::string InnermostMessage(const Exception& error) {
 }  // namespace
 
 std::string WithReportPeriod(std::string message) {
-  if (!message.empty() && LastCodePoint(message) > U'.') message += '.';
+  // The last byte of a character beyond ASCII (and of a broken sequence) lies above ".",
+  // so the last byte alone decides; no decoding is needed.
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
   return message;
 }
 

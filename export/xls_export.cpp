@@ -1,8 +1,11 @@
 #include "export/xls_export.h"
 
 #include "core/errors.h"
+#include "core/utf.h"
 #include "core/format_settings.h"
-#include "file/file_layer.h"
+#include "biff_records.h"
+#include "file_layer.h"
+#include "workbook_file.h"
 #include "messages.h"
 #include "sheet_append.h"
 #include "table_export.h"
@@ -10,17 +13,7 @@
 
 namespace arvelle {
 
-int GridLook::ColumnWidthPx(int col) const {
-  return col >= 0 && col < static_cast<int>(columnWidthsPx.size()) ? columnWidthsPx[col]
-                                                                   : defaultColumnWidthPx;
-}
-
-int GridLook::RowHeightPx(int row) const {
-  return row >= 0 && row < static_cast<int>(rowHeightsPx.size()) ? rowHeightsPx[row]
-                                                                 : defaultRowHeightPx;
-}
-
-GridLook MainWindowGridLook() { return GridLook{}; }
+static_assert(kWorksheetMaxRows == xls::biff::kMaxRows && kWorksheetMaxColumns == xls::biff::kMaxColumns);
 
 namespace {
 
@@ -30,7 +23,7 @@ namespace {
 // the old file stays as it is until the new one is complete.
 bool AppendToExistingFile(const xls::Workbook& table, const std::string& fileName,
                           const std::string& sheetName, int sheetPos, int selectSheet) {
-  xls::HeldFile held(fileName);
+  xls::file::HeldFile held(fileName);
   xls::Bytes existing = held.Read();
   xls::AppendRequest request;
   request.fileName = xls::FullPath(fileName);
@@ -50,18 +43,18 @@ bool XLSExport(const StringGrid& grid, const GridLook& look, const std::string& 
   xls::Workbook workbook =
       xls::WorkbookOfTable(grid, look, SeparatorUtf8(FormatSettings.DecimalSeparator));
   if (!sheetName.empty()) {
-    const std::u16string name = xls::Utf16FromUtf8(sheetName);
-    if (name.size() > 31)
-      throw Exception("The sheet name \"" + sheetName + "\" is longer than 31 characters");
+    const std::u16string name = text::Utf16FromUtf8(sheetName);
+    if (name.size() > static_cast<std::size_t>(kSheetNameMaxLength))
+      xls::ThrowSheetNameTooLong(sheetName);
     workbook.Sheets().front().name = name;
   }
   // An empty name matches no sheet, so how a named sheet would be written into does not
   // arise: the table always goes onto a sheet of its own.
-  if (xls::SaveAddsToExistingFile(fileName))
+  if (xls::file::SaveAddsToExistingFile(fileName))
     return AppendToExistingFile(workbook, fileName, sheetName, sheetPos, selectSheet);
   const int sheets = static_cast<int>(workbook.Sheets().size());
   workbook.activeSheet = selectSheet >= 1 && selectSheet <= sheets ? selectSheet - 1 : 0;
-  xls::WriteNewFile(fileName, xls::XlsImageOfWorkbook(workbook).Pieces());
+  xls::file::WriteNewFile(fileName, xls::XlsImageOfWorkbook(workbook).Pieces());
   return true;
 }
 

@@ -10,7 +10,9 @@
 #include "cfb/compound_document.h"
 #include "core/errors.h"
 #include "core/string_grid.h"
+#include "compound_document_for_tests.h"
 #include "sheet_append.h"
+#include "sheet_append_for_tests.h"
 #include "table_export.h"
 
 namespace {
@@ -32,9 +34,9 @@ const arvelle::xls::Workbook& Table() {
 // so that mutations reach the record reader instead of ending in the container's checks.
 arvelle::xls::Bytes FileOf(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
-  if (arvelle::xls::HasCompoundSignature(bytes))
+  if (arvelle::xls::cfb::HasCompoundSignature(bytes))
     return arvelle::xls::Bytes(bytes.begin(), bytes.end());
-  return arvelle::xls::BuildCompoundDocument(
+  return arvelle::xls::cfb::BuildCompoundDocument(
       {{"Workbook", arvelle::xls::Bytes(bytes.begin(), bytes.end())}});
 }
 

@@ -1,4 +1,4 @@
-#include "append/format_merge.h"
+#include "format_merge.h"
 
 #include <algorithm>
 #include <numeric>

@@ -5,7 +5,7 @@
 // workbook already uses stays valid.
 #include <string>
 
-#include "append/record_splicer.h"
+#include "record_splicer.h"
 #include "workbook.h"
 #include "workbook_reader.h"
 #include "worksheet_substream.h"

@@ -1,4 +1,4 @@
-#include "append/record_layouts.h"
+#include "record_layouts.h"
 
 #include <algorithm>
 #include <cstdint>

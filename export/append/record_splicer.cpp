@@ -1,4 +1,4 @@
-#include "append/record_splicer.h"
+#include "record_splicer.h"
 
 #include <algorithm>
 

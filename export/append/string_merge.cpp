@@ -1,4 +1,4 @@
-#include "append/string_merge.h"
+#include "string_merge.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,6 +11,7 @@ namespace arvelle::xls {
 using namespace biff;
 
 std::uint32_t MergeSharedStrings(const WorkbookRecords& book, const SharedStrings& strings,
+                                 const PlannedSheetEntry& /*entry: the order's proof*/,
                                  RecordSplicer& splicer, const std::string& fileName) {
   if (strings.unique.empty()) return 0;
   const auto addedUnique = static_cast<std::uint32_t>(strings.unique.size());

@@ -5,17 +5,20 @@
 #include <cstdint>
 #include <string>
 
-#include "append/record_splicer.h"
+#include "record_splicer.h"
 #include "shared_strings.h"
+#include "sheet_entry.h"
 #include "workbook_reader.h"
 
 namespace arvelle::xls {
 
 // Plans the changes in `splicer` and returns the index of the table's first string in the
 // workbook's table. A workbook without shared strings gets a table of its own (SST and
-// EXTSST) before the records that follow shared strings. Throws arvelle::Exception, naming
+// EXTSST) before the records that follow shared strings, and after the added sheet's
+// `entry`, planned before. Throws arvelle::Exception, naming
 // `fileName`, for a damaged or full shared string table.
 std::uint32_t MergeSharedStrings(const WorkbookRecords& book, const SharedStrings& strings,
-                                 RecordSplicer& splicer, const std::string& fileName);
+                                 const PlannedSheetEntry& entry, RecordSplicer& splicer,
+                                 const std::string& fileName);
 
 }  // namespace arvelle::xls

@@ -7,23 +7,23 @@
 #include <cstring>
 #include <optional>
 
-#include "cfb/cfb_format.h"
-#include "cfb/compound_document.h"
-#include "cfb/entry_name.h"
+#include "cfb_format.h"
+#include "compound_document.h"
+#include "compound_document_for_tests.h"
+#include "entry_name.h"
 #include "core/errors.h"
+#include "core/utf.h"
+#include "messages.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::cfb {
 namespace {
 
-using namespace cfb;
 
 // Storages nest this deep at most; real documents use two or three levels. Each level is
 // one call of ReadStorage, so the bound is also what keeps a crafted nest off the stack.
 constexpr int kMaxStorageDepth = 32;
 
-[[noreturn]] void Damaged(const std::string& why) {
-  throw Exception("The compound document is damaged: " + why);
-}
+[[noreturn]] void Damaged(const std::string& why) { ThrowDamagedCompoundDocument(why); }
 
 struct DirectoryEntry {
   std::u16string name;
@@ -33,8 +33,6 @@ struct DirectoryEntry {
   std::uint32_t start = kEndOfChain;
   std::uint64_t size = 0;
 };
-
-bool SameIgnoringAsciiCase(const std::string& a, const std::string& b);
 
 class DocumentReader {
  public:
@@ -269,7 +267,7 @@ class DocumentReader {
         child.classId = entry.classId;
         ReadStorage(entry, child.children, depth + 1);
       } else if (depth == 0 && !streamLeftInFile_.empty() &&
-                 SameIgnoringAsciiCase(child.name, streamLeftInFile_)) {
+                 text::EqualIgnoringAsciiCase(child.name, streamLeftInFile_)) {
         child.data = StreamData(entry, &leftInFile_);
       } else {
         child.data = StreamData(entry);
@@ -347,20 +345,11 @@ class DocumentReader {
   std::vector<bool> miniClaimed_;
 };
 
-bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return lower(x) == lower(y);
-  });
-}
-
 }  // namespace
 
 CompoundEntry* CompoundDocument::FindRootStream(const std::string& name) {
   for (CompoundEntry& entry : children)
-    if (!entry.isStorage && SameIgnoringAsciiCase(entry.name, name)) return &entry;
+    if (!entry.isStorage && text::EqualIgnoringAsciiCase(entry.name, name)) return &entry;
   return nullptr;
 }
 
@@ -382,4 +371,4 @@ DocumentWithStreamInFile ReadCompoundDocumentLeavingStream(std::span<const std::
   return read;
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::cfb

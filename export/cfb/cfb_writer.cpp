@@ -7,15 +7,16 @@
 #include <bit>
 #include <cstring>
 
-#include "cfb/cfb_format.h"
-#include "cfb/compound_document.h"
-#include "cfb/entry_name.h"
+#include "cfb_format.h"
+#include "compound_document.h"
+#include "compound_document_for_tests.h"
+#include "entry_name.h"
 #include "core/errors.h"
+#include "messages.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::cfb {
 namespace {
 
-using namespace cfb;
 
 constexpr std::size_t kSectorSize = std::size_t{1} << kVersion3SectorShift;
 constexpr std::size_t kIdsPerSector = kSectorSize / 4;
@@ -63,8 +64,7 @@ class DirectoryBuilder {
               [](const Named& a, const Named& b) { return EntryNameLess(a.name, b.name); });
     for (std::size_t i = 1; i < sorted.size(); ++i)
       if (!EntryNameLess(sorted[i - 1].name, sorted[i].name))
-        throw Exception("A storage of the compound document holds \"" + sorted[i].entry->name +
-                        "\" twice");
+        ThrowEntryHeldTwice(sorted[i].entry->name);
 
     std::vector<std::uint32_t> ids;
     ids.reserve(sorted.size());
@@ -79,7 +79,7 @@ class DirectoryBuilder {
         AddChildren(ids.back(), child.entry->children);
       } else {
         if (child.entry->data.size() > kMaxStreamSize)
-          throw Exception("The stream \"" + child.entry->name + "\" is too long");
+          ThrowStreamTooLong(child.entry->name);
         entry.type = EntryType::kStream;
         entry.data = &child.entry->data;
         entry.size = child.entry->data.size();
@@ -173,7 +173,7 @@ class DocumentWriter {
       fatSectors_ = needed;
     }
     totalSectors_ = fixed + fatSectors_ + difatSectors_;
-    if (totalSectors_ > kMaxRegularSector) throw Exception("The compound document is too large");
+    if (totalSectors_ > kMaxRegularSector) ThrowCompoundDocumentTooLarge();
   }
 
   std::size_t MiniFatStart() const { return bigSectors_ + miniStreamSectors_; }
@@ -309,11 +309,30 @@ Bytes JoinedPieces(std::span<const std::span<const std::uint8_t>> pieces) {
 
 }  // namespace
 
-CompoundFileImage::CompoundFileImage(CompoundDocument document) : document_(std::move(document)) {
-  layout_ = DocumentWriter(document_).Write(pieces_);
+struct CompoundFileImage::Held {
+  explicit Held(CompoundDocument from) : document(std::move(from)) {
+    layout = DocumentWriter(document).Write(pieces);
+  }
+  // Neither copied nor moved: the pieces view the document's data and the layout here.
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+  CompoundDocument document;
+  Bytes layout;  // the header, then everything after the big streams
+  std::vector<std::span<const std::uint8_t>> pieces;
+};
+
+CompoundFileImage::CompoundFileImage(CompoundDocument document)
+    : held_(std::make_unique<const Held>(std::move(document))) {}
+
+CompoundFileImage::~CompoundFileImage() = default;
+
+std::span<const std::span<const std::uint8_t>> CompoundFileImage::Pieces() const {
+  if (held_ == nullptr) return {};
+  return held_->pieces;
 }
 
-Bytes CompoundFileImage::Joined() const { return JoinedPieces(pieces_); }
+Bytes CompoundFileImage::Joined() const { return JoinedPieces(Pieces()); }
 
 Bytes WriteCompoundDocument(const CompoundDocument& document) {
   std::vector<std::span<const std::uint8_t>> pieces;
@@ -336,4 +355,4 @@ Bytes BuildCompoundDocument(const std::vector<CompoundStream>& streams) {
   return WriteCompoundDocument(DocumentOfStreams(streams));
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::cfb

@@ -12,13 +12,14 @@
 // storage's children in a balanced red-black tree in the format's name order.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "little_endian.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::cfb {
 
 using ClassId = std::array<std::uint8_t, 16>;
 
@@ -49,16 +50,6 @@ struct CompoundStream {
 // True when `bytes` begin with the signature of a compound document.
 bool HasCompoundSignature(std::span<const std::uint8_t> bytes);
 
-// The document held in `bytes`, its children in the directory's name order. Throws
-// arvelle::Exception for anything that is not a whole, consistent compound document: no
-// signature, a sector size that does not fit the major version, a mini sector size or mini
-// stream cutoff other than the format's, a sector chain that loops, crosses another or
-// leaves the file, a directory id out of range, a sibling tree that loops or reaches an
-// entry twice (a tree of any depth is walked, even one chain through every entry), a stream
-// longer than its chain, storages nested more than 32 deep, two entries of one storage with
-// the same name.
-CompoundDocument ReadCompoundDocument(std::span<const std::uint8_t> bytes);
-
 // A document read with one stream's data possibly left in the file's bytes.
 struct DocumentWithStreamInFile {
   CompoundDocument document;
@@ -74,40 +65,33 @@ struct DocumentWithStreamInFile {
 DocumentWithStreamInFile ReadCompoundDocumentLeavingStream(std::span<const std::uint8_t> bytes,
                                                            const std::string& name);
 
-// The bytes of `document` as a version 3 compound document. The sectors come in this order:
-// the streams of 4096 bytes and more (in directory order), the mini stream, the mini FAT,
-// the directory, the FAT, the DIFAT. Throws arvelle::Exception for a name that cannot be
-// stored, two children of one storage with the same name, or a stream of 2 GiB or more.
-Bytes WriteCompoundDocument(const CompoundDocument& document);
-
 // A document whose root holds `streams` and nothing else, with the root's class id zero.
 CompoundDocument DocumentOfStreams(std::vector<CompoundStream> streams);
-
-// WriteCompoundDocument(DocumentOfStreams(streams)).
-Bytes BuildCompoundDocument(const std::vector<CompoundStream>& streams);
 
 // A document laid out as WriteCompoundDocument lays it out, its bytes held as pieces in file
 // order: the header, each stream of 4096 bytes and more where the document holds it with the
 // zeros that pad it to a whole sector, and the rest. Written out piece by piece, a workbook
 // of megabytes is not copied into one buffer first. The image owns the document its pieces
-// view; it moves, but is not copied.
+// view, held in one place on the heap that never moves: the image moves (its pieces stay
+// valid), but is not copied.
 class CompoundFileImage {
  public:
   // Throws as WriteCompoundDocument does.
   explicit CompoundFileImage(CompoundDocument document);
-  CompoundFileImage(CompoundFileImage&&) = default;
-  CompoundFileImage& operator=(CompoundFileImage&&) = default;
+  CompoundFileImage(CompoundFileImage&&) noexcept = default;
+  CompoundFileImage& operator=(CompoundFileImage&&) noexcept = default;
   CompoundFileImage(const CompoundFileImage&) = delete;
   CompoundFileImage& operator=(const CompoundFileImage&) = delete;
+  ~CompoundFileImage();
 
-  std::span<const std::span<const std::uint8_t>> Pieces() const { return pieces_; }
+  // Empty for an image moved from.
+  std::span<const std::span<const std::uint8_t>> Pieces() const;
   // The pieces as one buffer: WriteCompoundDocument's bytes.
   Bytes Joined() const;
 
  private:
-  CompoundDocument document_;
-  Bytes layout_;  // the header, then everything after the big streams
-  std::vector<std::span<const std::uint8_t>> pieces_;
+  struct Held;  // the document, the layout and the pieces that view them
+  std::unique_ptr<const Held> held_;
 };
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::cfb

@@ -1,6 +1,6 @@
 #pragma once
 // An open file of the file layer, closed when it goes out of scope unless closed before.
-#include "file/system_calls.h"
+#include "system_calls.h"
 
 namespace arvelle::xls::file {
 

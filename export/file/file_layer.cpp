@@ -1,4 +1,5 @@
-#include "file/file_layer.h"
+#include "file_layer.h"
+#include "file_layer_for_tests.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,11 +7,11 @@
 #include <thread>
 
 #include "core/errors.h"
-#include "file/descriptor.h"
-#include "file/recovery_copy.h"
+#include "descriptor.h"
+#include "recovery_copy.h"
 #include "messages.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::file {
 namespace {
 
 using file::Descriptor;
@@ -30,11 +31,6 @@ constexpr std::size_t kTemporaryLetters = 6;
 constexpr std::string_view kCopyPrefix = ".arvelle-copy-";
 
 constexpr auto kLockPoll = std::chrono::milliseconds(20);
-
-// Errors that mean the file or its folder may not be changed, as opposed to a failing disk.
-bool IsPermissionError(int error) {
-  return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == ETXTBSY;
-}
 
 bool SameFile(const FileInfo& a, const FileInfo& b) {
   return a.device == b.device && a.fileNumber == b.fileNumber;
@@ -371,10 +367,7 @@ void HeldFile::PutBackInterruptedUpdate() {
 // Writes `old` over the file, which must still be the one held, and cuts it to its length.
 void HeldFile::WriteBack(std::span<const std::uint8_t> old) {
   const int out = calls_.OpenForUpdate(path_);
-  if (out < 0) {
-    if (IsPermissionError(errno)) ThrowInUse(path_);
-    ThrowCannotWrite(path_, errno);
-  }
+  if (out < 0) ThrowCannotChange(path_, errno);
   Descriptor output(calls_, out);
   FileInfo info;
   if (!calls_.InfoOf(out, info) || !SameFile(info, info_)) ThrowInUse(path_);
@@ -401,10 +394,7 @@ void HeldFile::Replace(FilePieces pieces) {
 // file's owner, permissions and access list.
 int HeldFile::CreateTemporary(std::string& temporaryPath) {
   const int fd = CreateTemporaryIn(calls_, folder_, temporaryPath, file::NewFileAccess::OwnerOnly);
-  if (fd < 0) {
-    if (IsPermissionError(errno)) ThrowInUse(path_);
-    ThrowCannotWrite(path_, errno);
-  }
+  if (fd < 0) ThrowCannotChange(path_, errno);
   return fd;
 }
 
@@ -422,10 +412,7 @@ void HeldFile::ReplaceByRename(FilePieces pieces) {
     calls_.Close(fd_);
     fd_ = -1;
   }
-  if (calls_.Rename(temporary.Path(), target_) != 0) {
-    if (IsPermissionError(errno)) ThrowInUse(path_);
-    ThrowCannotWrite(path_, errno);
-  }
+  if (calls_.Rename(temporary.Path(), target_) != 0) ThrowCannotChange(path_, errno);
   temporary.Keep();
   // The rename itself is durable only once the folder is flushed.
   SyncFolder(calls_, folder_, path_);
@@ -441,10 +428,7 @@ void HeldFile::UpdateInPlace(FilePieces pieces) {
       (std::filesystem::path(folder_) / (CopyNamesOf(info_) + std::string(kTemporaryLetters, 'X')))
           .string();
   const int copyFd = calls_.CreateTemporary(copyPath, file::NewFileAccess::OwnerOnly);
-  if (copyFd < 0) {
-    if (IsPermissionError(errno)) ThrowInUse(path_);
-    ThrowCannotWrite(path_, errno);
-  }
+  if (copyFd < 0) ThrowCannotChange(path_, errno);
   UnfinishedFile copy(calls_, copyPath);
   {
     Descriptor out(calls_, copyFd);
@@ -457,10 +441,7 @@ void HeldFile::UpdateInPlace(FilePieces pieces) {
   SyncFolder(calls_, folder_, path_);
   CheckStillTheFileRead();
   const int fd = calls_.OpenForUpdate(path_);
-  if (fd < 0) {
-    if (IsPermissionError(errno)) ThrowInUse(path_);
-    ThrowCannotWrite(path_, errno);
-  }
+  if (fd < 0) ThrowCannotChange(path_, errno);
   Descriptor out(calls_, fd);
   FileInfo info;
   if (!calls_.InfoOf(fd, info) || !SameFile(info, info_)) ThrowInUse(path_);
@@ -536,4 +517,4 @@ void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
   ReplaceFile(path, bytes, calls);
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::file

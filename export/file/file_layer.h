@@ -11,10 +11,10 @@
 #include <span>
 #include <string>
 
-#include "file/system_calls.h"
+#include "system_calls.h"
 #include "little_endian.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::file {
 
 // The bytes of a file as pieces written one after another (see CompoundFileImage).
 using FilePieces = std::span<const std::span<const std::uint8_t>>;
@@ -83,11 +83,6 @@ class HeldFile {
   file::FileInfo info_;
 };
 
-// Reads the whole file at `path`. Throws arvelle::Exception "Cannot open file "%s". %s"
-// (the full path, the system's error text) when it cannot be opened or read, or is no
-// regular file.
-Bytes ReadExistingFile(const std::string& path, file::SystemCalls& calls = file::HostSystemCalls());
-
 // Creates the file at `path` holding `bytes`: written into a temporary file beside it,
 // flushed, and given the name only when nothing has appeared there meanwhile. An existing
 // file is left untouched. Throws arvelle::Exception:
@@ -102,18 +97,6 @@ void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes,
 void WriteNewFile(const std::string& path, FilePieces pieces,
                   file::SystemCalls& calls = file::HostSystemCalls());
 
-// HeldFile(path).Replace(bytes).
-void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                 file::SystemCalls& calls = file::HostSystemCalls());
-
-// Writes up to `size` bytes of `data` to the file `fd` as ::write does: the count written,
-// or -1 with errno set.
-using WriteFunction = std::function<long(int fd, const std::uint8_t* data, std::size_t size)>;
-
-// ReplaceFile with the writes going through `write` (the host's write when empty).
-void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                 const WriteFunction& write);
-
 // The temporary files of the file layer are named ".arvelle-" and six letters or digits,
 // short enough beside a name of the longest length a folder entry may have.
 bool IsTemporaryName(const std::string& name);
@@ -125,4 +108,4 @@ void RemoveAbandonedTemporaryFiles(const std::string& folder,
                                    file::SystemCalls& calls = file::HostSystemCalls(),
                                    std::chrono::seconds age = std::chrono::hours(1));
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::file

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "file/system_calls.h"
+#include "system_calls.h"
 
 namespace arvelle::xls::file {
 namespace {

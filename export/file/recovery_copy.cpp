@@ -1,4 +1,4 @@
-#include "file/recovery_copy.h"
+#include "recovery_copy.h"
 
 #include <algorithm>
 #include <cstring>

@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "file/file_layer.h"
-#include "file/system_calls.h"
+#include "file_layer.h"
+#include "system_calls.h"
 #include "little_endian.h"
 
 namespace arvelle::xls::file {

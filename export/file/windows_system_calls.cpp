@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "file/system_calls.h"
+#include "system_calls.h"
 
 namespace arvelle::xls::file {
 namespace {

@@ -15,6 +15,7 @@
 #include "append_support.h"
 #include "core/errors.h"
 #include "file/file_layer.h"
+#include "file_layer_for_tests.h"
 #include "sample_tables.h"
 #include "temp_folder.h"
 
@@ -22,7 +23,7 @@ namespace arvelle::test {
 namespace {
 
 // Writes at most half of what it is given the first time, then fails with `error`.
-xls::WriteFunction FailingHalfWay(int error) {
+xls::file::WriteFunction FailingHalfWay(int error) {
   auto calls = std::make_shared<int>(0);
   return [calls, error](int fd, const std::uint8_t* data, std::size_t size) -> long {
     if ((*calls)++ > 0) {
@@ -60,7 +61,7 @@ TEST_F(FileReplacement, FailingHalfWayLeavesTheOldFile) {
   } cases[] = {{EIO, "Input/output error"}, {ENOSPC, "No space left on device"}};
   const xls::Bytes replacement(100000, 0x5A);
   for (const auto& c : cases) {
-    EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, replacement, FailingHalfWay(c.error)); }),
+    EXPECT_EQ(FailureMessage([&] { xls::file::ReplaceFile(path, replacement, FailingHalfWay(c.error)); }),
               "Cannot write to file \"" + path + "\". " + c.text);
     ExpectOldFileAlone();
   }
@@ -68,7 +69,7 @@ TEST_F(FileReplacement, FailingHalfWayLeavesTheOldFile) {
 
 TEST_F(FileReplacement, WritingNothingCountsAsAFullDisk) {
   const auto nothing = [](int, const std::uint8_t*, std::size_t) -> long { return 0; };
-  EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, xls::Bytes(10, 1), nothing); }),
+  EXPECT_EQ(FailureMessage([&] { xls::file::ReplaceFile(path, xls::Bytes(10, 1), nothing); }),
             "Cannot write to file \"" + path + "\". No space left on device");
   ExpectOldFileAlone();
 }
@@ -76,7 +77,7 @@ TEST_F(FileReplacement, WritingNothingCountsAsAFullDisk) {
 TEST_F(FileReplacement, ReplacesTheContentAndKeepsThePermissions) {
   ::chmod(path.c_str(), 0640);
   const xls::Bytes replacement(5000, 0x42);
-  xls::ReplaceFile(path, replacement);
+  xls::file::ReplaceFile(path, replacement);
   EXPECT_EQ(FileBytes(path), replacement);
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -87,7 +88,7 @@ TEST_F(FileReplacement, ReplacesTheContentAndKeepsThePermissions) {
 TEST_F(FileReplacement, ThroughALinkReplacesTheFileItNames) {
   const std::string link = folder.File("link.xls");
   std::filesystem::create_symlink(path, link);
-  xls::ReplaceFile(link, xls::Bytes(7, 7));
+  xls::file::ReplaceFile(link, xls::Bytes(7, 7));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(FileBytes(path), xls::Bytes(7, 7));
 }
@@ -108,7 +109,7 @@ TEST_F(FileReplacement, RefusesAReadOnlyFileOrFolder) {
 TEST(ExistingFile, ThatCannotBeReadGivesCannotOpen) {
   TempFolder folder;
   const std::string missing = folder.File("missing.xls");
-  EXPECT_EQ(FailureMessage([&] { xls::ReadExistingFile(missing); }),
+  EXPECT_EQ(FailureMessage([&] { xls::file::ReadExistingFile(missing); }),
             "Cannot open file \"" + missing + "\". No such file or directory");
   // A named pipe is no file a workbook can be saved to, and must not keep the save waiting
   // (more such paths in save_files_test.cpp).

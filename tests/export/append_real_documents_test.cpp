@@ -10,6 +10,7 @@
 #include "append_support.h"
 #include "cfb/compound_document.h"
 #include "core/errors.h"
+#include "compound_document_for_tests.h"
 #include "record_walk.h"
 #include "sample_tables.h"
 #include "table_export.h"
@@ -99,10 +100,10 @@ TEST(TwoWorkbookStreams, AreRefusedAsInvalidAndLeftUntouched) {
     // letter, and renamed in the directory afterwards: our writer stores no duplicate names.
     std::string stand_in = second;
     stand_in.back() = 'X';
-    xls::CompoundDocument document = xls::ReadCompoundDocument(OwnWorkbookWith([](xls::Bytes&) {}));
+    xls::cfb::CompoundDocument document = xls::cfb::ReadCompoundDocument(OwnWorkbookWith([](xls::Bytes&) {}));
     document.children.push_back(
         {stand_in, false, {}, document.FindRootStream("Workbook")->data, {}});
-    xls::Bytes file = xls::WriteCompoundDocument(document);
+    xls::Bytes file = xls::cfb::WriteCompoundDocument(document);
     xls::Bytes utf16;
     for (char c : stand_in) utf16.insert(utf16.end(), {static_cast<std::uint8_t>(c), 0});
     const auto name = std::search(file.begin(), file.end(), utf16.begin(), utf16.end());

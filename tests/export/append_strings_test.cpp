@@ -10,6 +10,7 @@
 
 #include "append_support.h"
 #include "biff_records.h"
+#include "compound_document_for_tests.h"
 #include "record_walk.h"
 #include "sample_tables.h"
 #include "temp_folder.h"
@@ -119,11 +120,11 @@ TEST(TabId, OfAnAddedSheetIsTheSmallestFreeIdFromOne) {
   TempFolder folder;
   const std::string path = folder.File("renumbered.xls");
   ExportSample(TableWithTexts("own", {"Item"}), path);
-  xls::CompoundDocument document = xls::ReadCompoundDocument(FileBytes(path));
+  xls::cfb::CompoundDocument document = xls::cfb::ReadCompoundDocument(FileBytes(path));
   xls::Bytes& stream = document.FindRootStream("Workbook")->data;
   for (const Record& r : Records(stream))
     if (r.id == kTabId) xls::PatchU16(stream, r.position + 4, 2);
-  WriteBytes(path, xls::WriteCompoundDocument(document));
+  WriteBytes(path, xls::cfb::WriteCompoundDocument(document));
   ExportSample(TableWithTexts("added", kAddedTexts), path);
   EXPECT_EQ(TabIdsOf(WorkbookStreamOf(FileBytes(path))), (std::vector<std::uint16_t>{2, 1}));
 }

@@ -13,11 +13,14 @@
 
 #include "cfb/compound_document.h"
 #include "core/errors.h"
+#include "compound_document_for_tests.h"
 #include "failure_message.h"
 #include "little_endian.h"
 #include "read_back.h"
 #include "sample_tables.h"
 #include "table_export.h"
+#include "workbook_file.h"
+#include "workbook_file_for_tests.h"
 #include "workbook_reader.h"
 
 namespace arvelle::test {
@@ -112,14 +115,14 @@ inline std::string MessageOfSave(const SampleTable& table, const std::string& pa
 inline xls::Bytes OwnWorkbookWith(const std::function<void(xls::Bytes&)>& change) {
   const SampleTable table = SampleNamed("bolts_4");
   const xls::Workbook workbook = xls::WorkbookOfTable(table.grid, table.look, ".");
-  xls::CompoundDocument document = xls::ReadCompoundDocument(xls::XlsFileOfWorkbook(workbook));
+  xls::cfb::CompoundDocument document = xls::cfb::ReadCompoundDocument(xls::XlsFileOfWorkbook(workbook));
   change(document.FindRootStream("Workbook")->data);
-  return xls::WriteCompoundDocument(document);
+  return xls::cfb::WriteCompoundDocument(document);
 }
 
 inline xls::Bytes WorkbookStreamOf(const xls::Bytes& file) {
-  xls::CompoundDocument document = xls::ReadCompoundDocument(file);
-  const xls::CompoundEntry* stream = document.FindRootStream("Workbook");
+  xls::cfb::CompoundDocument document = xls::cfb::ReadCompoundDocument(file);
+  const xls::cfb::CompoundEntry* stream = document.FindRootStream("Workbook");
   if (stream == nullptr) throw std::runtime_error("no Workbook stream");
   return stream->data;
 }

@@ -13,9 +13,11 @@
 #include "biff_records.h"
 #include "core/errors.h"
 #include "core/format_settings.h"
+#include "compound_document_for_tests.h"
 #include "record_walk.h"
 #include "sample_tables.h"
 #include "sheet_append.h"
+#include "sheet_append_for_tests.h"
 #include "stream_positions.h"
 #include "table_export.h"
 #include "temp_folder.h"
@@ -520,8 +522,8 @@ TEST(FullFontTable, TakesANewFontUpTo510AndNoMore) {
 // BIFF8 check, which knows that order; xlrd reads the texts.
 TEST(Texts, MakeTheirSharedStringsRightBeforeTheRecordsThatFollowThem) {
   TempFolder folder;
-  xls::CompoundDocument document =
-      xls::ReadCompoundDocument(FileBytes(FixturePath("sheet1_sheet_sheet2.lo.xls")));
+  xls::cfb::CompoundDocument document =
+      xls::cfb::ReadCompoundDocument(FileBytes(FixturePath("sheet1_sheet_sheet2.lo.xls")));
   xls::Bytes& stream = document.FindRootStream("Workbook")->data;
   // THEME (the default theme) and COMPAT12: each its id, its future-record header (its id
   // again, flags and 8 reserved bytes) and a 4-byte value.
@@ -536,7 +538,7 @@ TEST(Texts, MakeTheirSharedStringsRightBeforeTheRecordsThatFollowThem) {
   }
   InsertAfterFirst(stream, kBookExt, followers);
   const std::string path = folder.File("followers.xls");
-  WriteBytes(path, xls::WriteCompoundDocument(document));
+  WriteBytes(path, xls::cfb::WriteCompoundDocument(document));
   ASSERT_EQ(GlobalsRecords(path, kSst), 0u);
 
   const SampleTable texts = SampleNamed("texts_and_look");
@@ -562,15 +564,15 @@ TEST(Texts, MakeTheirSharedStringsRightBeforeTheRecordsThatFollowThem) {
 // Tabs scrolled to the last sheet: after the save the first tab shown is at or before the
 // active sheet's, so that its tab is in view.
 TEST(SelectSheet, BringsTheActiveSheetsTabIntoView) {
-  xls::CompoundDocument document =
-      xls::ReadCompoundDocument(FileBytes(FixturePath("sheet1_sheet_sheet2.lo.xls")));
+  xls::cfb::CompoundDocument document =
+      xls::cfb::ReadCompoundDocument(FileBytes(FixturePath("sheet1_sheet_sheet2.lo.xls")));
   xls::Bytes& stream = document.FindRootStream("Workbook")->data;
   for (const Record& r : Records(stream))
     if (r.id == kWindow1) {
       xls::PatchU16(stream, r.position + 4 + xls::biff::kWindow1ActiveTab, 2);
       xls::PatchU16(stream, r.position + 4 + xls::biff::kWindow1FirstTab, 2);
     }
-  const xls::Bytes scrolled = xls::WriteCompoundDocument(document);
+  const xls::Bytes scrolled = xls::cfb::WriteCompoundDocument(document);
   const xls::Workbook workbook = BoldTable();
   for (const int select : {1, 2, 4}) {
     SCOPED_TRACE(select);

@@ -13,6 +13,7 @@
 
 #include "append_support.h"
 #include "cfb/compound_document.h"
+#include "compound_document_for_tests.h"
 #include "crafted_documents.h"
 #include "little_endian.h"
 #include "sample_tables.h"
@@ -103,18 +104,18 @@ TEST(HeaderFieldsNoReaderNeeds, DoNotMakeAWorkbookInvalidAndAreWrittenRight) {
 TEST(ARightLinkedDirectory, LongerThanAnyBalancedTreeIsReadAndWrittenBackBalanced) {
   // Our workbook saved twice, with 97 small streams beside its three: 100 children of the
   // root, linked in one chain of 100.
-  xls::CompoundDocument document =
-      xls::ReadCompoundDocument(FileBytes(FixturePath("two_saves.ours.xls")));
+  xls::cfb::CompoundDocument document =
+      xls::cfb::ReadCompoundDocument(FileBytes(FixturePath("two_saves.ours.xls")));
   for (int i = 0; i < 97; ++i)
     document.children.push_back({"Extra" + std::to_string(100 + i),
                                  false,
                                  {},
                                  xls::Bytes(static_cast<std::size_t>(i + 1), 0x5A),
                                  {}});
-  const xls::Bytes balanced = xls::WriteCompoundDocument(document);
+  const xls::Bytes balanced = xls::cfb::WriteCompoundDocument(document);
   const xls::Bytes linked = WithRootChildrenRightLinked(balanced);
   ASSERT_NE(linked, balanced);
-  const xls::CompoundDocument read = xls::ReadCompoundDocument(linked);
+  const xls::cfb::CompoundDocument read = xls::cfb::ReadCompoundDocument(linked);
   ASSERT_EQ(read.children.size(), 100u);
 
   TempFolder folder;
@@ -122,7 +123,7 @@ TEST(ARightLinkedDirectory, LongerThanAnyBalancedTreeIsReadAndWrittenBackBalance
   WriteBytes(path, linked);
   ASSERT_EQ(MessageOfSave(SampleNamed("bolts_4"), path), "");
   // Every stream but the Workbook as it was, and the tree balanced again.
-  const xls::CompoundDocument saved = xls::ReadCompoundDocument(FileBytes(path));
+  const xls::cfb::CompoundDocument saved = xls::cfb::ReadCompoundDocument(FileBytes(path));
   ASSERT_EQ(saved.children.size(), read.children.size());
   for (std::size_t i = 0; i < read.children.size(); ++i) {
     EXPECT_EQ(saved.children[i].name, read.children[i].name);
@@ -143,7 +144,7 @@ TEST(ARightLinkedDirectory, LongerThanAnyBalancedTreeIsReadAndWrittenBackBalance
             "The file \"" + looped + "\" is invalid");
   EXPECT_EQ(FileBytes(looped), loopBytes);
   try {
-    xls::ReadCompoundDocument(loopBytes);
+    xls::cfb::ReadCompoundDocument(loopBytes);
     ADD_FAILURE() << "read";
   } catch (const Exception& error) {
     EXPECT_NE(error.Message().find("reached twice"), std::string::npos) << error.Message();

@@ -13,10 +13,14 @@
 #include "cfb/compound_document.h"
 #include "core/errors.h"
 #include "core/string_grid.h"
+#include "compound_document_for_tests.h"
 #include "crafted_documents.h"
 #include "sheet_append.h"
+#include "sheet_append_for_tests.h"
 #include "table_export.h"
+#include "workbook_file.h"
 #include "temp_folder.h"
+#include "workbook_file_for_tests.h"
 
 namespace arvelle::xls {
 namespace {
@@ -27,21 +31,21 @@ Bytes Pattern(std::size_t size, unsigned seed) {
   return data;
 }
 
-ClassId ClassIdOf(std::uint8_t first) {
-  ClassId id{};
+cfb::ClassId ClassIdOf(std::uint8_t first) {
+  cfb::ClassId id{};
   for (std::size_t i = 0; i < id.size(); ++i) id[i] = static_cast<std::uint8_t>(first + i);
   return id;
 }
 
-CompoundEntry Stream(std::string name, Bytes data) {
-  CompoundEntry entry;
+cfb::CompoundEntry Stream(std::string name, Bytes data) {
+  cfb::CompoundEntry entry;
   entry.name = std::move(name);
   entry.data = std::move(data);
   return entry;
 }
 
-CompoundEntry Storage(std::string name, ClassId id, std::vector<CompoundEntry> children) {
-  CompoundEntry entry;
+cfb::CompoundEntry Storage(std::string name, cfb::ClassId id, std::vector<cfb::CompoundEntry> children) {
+  cfb::CompoundEntry entry;
   entry.name = std::move(name);
   entry.isStorage = true;
   entry.classId = id;
@@ -61,16 +65,16 @@ bool NameBefore(const std::string& a, const std::string& b) {
 }
 
 // `children` sorted as the reader gives them back, recursively.
-std::vector<CompoundEntry> InNameOrder(std::vector<CompoundEntry> children) {
-  std::sort(children.begin(), children.end(), [](const CompoundEntry& a, const CompoundEntry& b) {
+std::vector<cfb::CompoundEntry> InNameOrder(std::vector<cfb::CompoundEntry> children) {
+  std::sort(children.begin(), children.end(), [](const cfb::CompoundEntry& a, const cfb::CompoundEntry& b) {
     return NameBefore(a.name, b.name);
   });
-  for (CompoundEntry& child : children) child.children = InNameOrder(child.children);
+  for (cfb::CompoundEntry& child : children) child.children = InNameOrder(child.children);
   return children;
 }
 
-void ExpectSameEntries(const std::vector<CompoundEntry>& read,
-                       const std::vector<CompoundEntry>& written) {
+void ExpectSameEntries(const std::vector<cfb::CompoundEntry>& read,
+                       const std::vector<cfb::CompoundEntry>& written) {
   ASSERT_EQ(read.size(), written.size());
   for (std::size_t i = 0; i < read.size(); ++i) {
     SCOPED_TRACE(written[i].name);
@@ -83,20 +87,20 @@ void ExpectSameEntries(const std::vector<CompoundEntry>& read,
   }
 }
 
-void ExpectRoundTrip(const CompoundDocument& document) {
-  const Bytes bytes = WriteCompoundDocument(document);
+void ExpectRoundTrip(const cfb::CompoundDocument& document) {
+  const Bytes bytes = cfb::WriteCompoundDocument(document);
   EXPECT_EQ(bytes.size() % 512, 0u);
-  const CompoundDocument read = ReadCompoundDocument(bytes);
+  const cfb::CompoundDocument read = cfb::ReadCompoundDocument(bytes);
   EXPECT_EQ(read.rootClassId, document.rootClassId);
   ExpectSameEntries(read.children, InNameOrder(document.children));
-  EXPECT_EQ(WriteCompoundDocument(read), bytes) << "written again, the bytes change";
-  EXPECT_EQ(CompoundFileImage(document).Joined(), bytes) << "the pieces differ from the bytes";
+  EXPECT_EQ(cfb::WriteCompoundDocument(read), bytes) << "written again, the bytes change";
+  EXPECT_EQ(cfb::CompoundFileImage(document).Joined(), bytes) << "the pieces differ from the bytes";
 }
 
 TEST(CompoundRoundTrip, StreamsOnEitherSideOfTheMiniStreamCutoff) {
   for (std::size_t size : {0, 1, 63, 64, 65, 511, 512, 4095, 4096, 4097, 70000, 1 << 20}) {
     SCOPED_TRACE(size);
-    CompoundDocument document;
+    cfb::CompoundDocument document;
     document.children = {Stream("Workbook", Pattern(size, 1)),
                          Stream("Other", Pattern(size / 3, 2)),
                          Stream("\x05SummaryInformation", Pattern(100, 3))};
@@ -105,7 +109,7 @@ TEST(CompoundRoundTrip, StreamsOnEitherSideOfTheMiniStreamCutoff) {
 }
 
 TEST(CompoundRoundTrip, ManyStreamsAndNestedStoragesWithTheirClassIds) {
-  CompoundDocument document;
+  cfb::CompoundDocument document;
   document.rootClassId = ClassIdOf(0x10);
   for (int i = 0; i < 300; ++i) {
     std::string name = std::to_string(i * 7 % 300);
@@ -113,7 +117,7 @@ TEST(CompoundRoundTrip, ManyStreamsAndNestedStoragesWithTheirClassIds) {
     document.children.push_back(
         Stream(std::move(name), Pattern(static_cast<std::size_t>(i) * 61 % 9000, i)));
   }
-  std::vector<CompoundEntry> inner = {Stream("deep", Pattern(5000, 4)), Stream("x", {})};
+  std::vector<cfb::CompoundEntry> inner = {Stream("deep", Pattern(5000, 4)), Stream("x", {})};
   document.children.push_back(
       Storage("ObjectPool", ClassIdOf(0x40),
               {Storage("_1234", ClassIdOf(0x80), inner), Stream("\x01Ole", Pattern(20, 5)),
@@ -123,9 +127,9 @@ TEST(CompoundRoundTrip, ManyStreamsAndNestedStoragesWithTheirClassIds) {
 
 // More than 109 FAT sectors: the header's list is full and the DIFAT sectors take the rest.
 TEST(CompoundRoundTrip, DocumentLargeEnoughForDifatSectors) {
-  CompoundDocument document;
+  cfb::CompoundDocument document;
   document.children = {Stream("Workbook", Pattern(16 << 20, 6)), Stream("b", Pattern(10, 7))};
-  const Bytes bytes = WriteCompoundDocument(document);
+  const Bytes bytes = cfb::WriteCompoundDocument(document);
   ASSERT_GT(ReadU32(bytes, 0x2C), 109u);
   EXPECT_EQ(ReadU32(bytes, 0x48), 2u);
   ExpectRoundTrip(document);
@@ -178,14 +182,14 @@ TEST(CompoundWriter, KeepsEveryStorageInARedBlackTreeInNameOrder) {
                                           "zz",       "Work", "book",      "F"};
   for (std::size_t count = 1; count <= names.size(); ++count) {
     SCOPED_TRACE(count);
-    CompoundDocument document;
-    std::vector<CompoundEntry> nested;
+    cfb::CompoundDocument document;
+    std::vector<cfb::CompoundEntry> nested;
     for (std::size_t i = 0; i < count; ++i) {
       document.children.push_back(Stream(names[i], Pattern(i * 700, 1)));
       nested.push_back(Stream(names[count - 1 - i], Pattern(i, 2)));
     }
     document.children.push_back(Storage("Nested storage", {}, nested));
-    const std::vector<WrittenEntry> dir = DirectoryOf(WriteCompoundDocument(document));
+    const std::vector<WrittenEntry> dir = DirectoryOf(cfb::WriteCompoundDocument(document));
     // The root, the streams, the storage and its streams; the rest of the last sector is
     // unused entries that point nowhere.
     ASSERT_EQ(dir.size(), (2 * count + 2 + 3) / 4 * 4);
@@ -216,11 +220,11 @@ TEST(CompoundWriter, RefusesNamesThatCannotBeStored) {
        {std::string(), std::string(32, 'a'), std::string("a/b"), std::string("a\\b"),
         std::string("a:b"), std::string("a!b"), std::string("\xFF")}) {
     SCOPED_TRACE(name);
-    EXPECT_THROW(BuildCompoundDocument({{name, Bytes(3, 0)}}), Exception);
+    EXPECT_THROW(cfb::BuildCompoundDocument({{name, Bytes(3, 0)}}), Exception);
   }
-  EXPECT_NO_THROW(BuildCompoundDocument({{std::string(31, 'a'), Bytes(3, 0)}}));
+  EXPECT_NO_THROW(cfb::BuildCompoundDocument({{std::string(31, 'a'), Bytes(3, 0)}}));
   // The directory compares names ignoring letter case, so these are one name twice.
-  EXPECT_THROW(BuildCompoundDocument({{"Book", {}}, {"BOOK", {}}}), Exception);
+  EXPECT_THROW(cfb::BuildCompoundDocument({{"Book", {}}, {"BOOK", {}}}), Exception);
 }
 
 // The table's workbook, as "Save" adds it to an existing file.
@@ -249,7 +253,7 @@ TEST(CompoundReader, RefusesEveryKindOfDamage) {
   for (const test::CraftedDocument& damaged : test::DamagedDocuments()) {
     SCOPED_TRACE(damaged.name);
     try {
-      ReadCompoundDocument(damaged.bytes);
+      cfb::ReadCompoundDocument(damaged.bytes);
       ADD_FAILURE() << "read";
     } catch (const Exception& error) {
       // Refused for the damage it has, not for something the generator got wrong.
@@ -262,10 +266,10 @@ TEST(CompoundReader, RefusesEveryKindOfDamage) {
 
 // The damaged documents start from sound ones: the refusals above come from the damage.
 TEST(CompoundReader, ReadsTheSoundDocumentsTheDamageStartsFrom) {
-  EXPECT_EQ(ReadCompoundDocument(test::ChainedSiblingDirectory(60)).children.size(), 60u);
+  EXPECT_EQ(cfb::ReadCompoundDocument(test::ChainedSiblingDirectory(60)).children.size(), 60u);
   // Storages eight deep, more than any real document has.
-  const CompoundDocument nested = ReadCompoundDocument(test::NestedStorageDirectory(8));
-  const std::vector<CompoundEntry>* level = &nested.children;
+  const cfb::CompoundDocument nested = cfb::ReadCompoundDocument(test::NestedStorageDirectory(8));
+  const std::vector<cfb::CompoundEntry>* level = &nested.children;
   for (int depth = 1; depth <= 8; ++depth) {
     ASSERT_EQ(level->size(), 1u) << depth;
     EXPECT_EQ(level->front().name, "s" + std::to_string(depth));
@@ -280,7 +284,7 @@ TEST(CompoundReader, ReadsTheSoundDocumentsTheDamageStartsFrom) {
 TEST(CompoundReader, ReadsVersion4Documents) {
   for (std::size_t size : {4096, 5000, 8192}) {
     SCOPED_TRACE(size);
-    const CompoundDocument read = ReadCompoundDocument(test::Version4Document(size));
+    const cfb::CompoundDocument read = cfb::ReadCompoundDocument(test::Version4Document(size));
     ASSERT_EQ(read.children.size(), 1u);
     const Bytes& data = read.children[0].data;
     ASSERT_EQ(data.size(), size);
@@ -291,15 +295,15 @@ TEST(CompoundReader, ReadsVersion4Documents) {
   // Workbook's second sector starts at 4096 * 4 and holds 904 of its bytes.
   Bytes cut = test::Version4Document(5000);
   cut.resize(4096 * 4 + 904);
-  EXPECT_EQ(ReadCompoundDocument(cut).children.at(0).data.size(), 5000u);
+  EXPECT_EQ(cfb::ReadCompoundDocument(cut).children.at(0).data.size(), 5000u);
   cut.pop_back();
-  EXPECT_THROW(ReadCompoundDocument(cut), Exception);
+  EXPECT_THROW(cfb::ReadCompoundDocument(cut), Exception);
 }
 
 // A stream that lies in one piece of the file is read where it lies; one stored in pieces,
 // or in the mini stream, is copied. Either way it reads the same, as does the rest.
 TEST(CompoundReader, LeavesAStreamInOnePieceWhereItLies) {
-  const Bytes inOrder = BuildCompoundDocument(
+  const Bytes inOrder = cfb::BuildCompoundDocument(
       {{"Workbook", Pattern(5000, 1)}, {"Small", Pattern(100, 2)}, {"Other", Pattern(3000, 3)}});
   const struct {
     const char* what;
@@ -312,14 +316,14 @@ TEST(CompoundReader, LeavesAStreamInOnePieceWhereItLies) {
                {"absent", inOrder, "Book", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const DocumentWithStreamInFile read = ReadCompoundDocumentLeavingStream(c.file, c.name);
+    const cfb::DocumentWithStreamInFile read = cfb::ReadCompoundDocumentLeavingStream(c.file, c.name);
     const Bytes expected = c.name == "Small"  ? Pattern(100, 2)
                            : c.name == "Book" ? Bytes()
                                               : Pattern(5000, 1);
     EXPECT_EQ(Bytes(read.stream.begin(), read.stream.end()), expected);
     const std::uint8_t* at = read.stream.data();
     EXPECT_EQ(at >= c.file.data() && at < c.file.data() + c.file.size(), c.inFile);
-    const CompoundDocument copied = ReadCompoundDocument(c.file);
+    const cfb::CompoundDocument copied = cfb::ReadCompoundDocument(c.file);
     ASSERT_EQ(read.document.children.size(), copied.children.size());
     for (std::size_t i = 0; i < copied.children.size(); ++i) {
       const bool left = c.inFile && copied.children[i].name == "Workbook";
@@ -356,7 +360,7 @@ TEST(CompoundReader, AWorkbookInPiecesTakesTheSheetAsOneInOnePiece) {
 TEST(CompoundReader, ReadsADirectoryOf33000ChainedSiblings) {
   const Bytes file = test::ChainedSiblingDirectory(33000);
   EXPECT_GT(file.size(), 4000000u);
-  const CompoundDocument read = ReadCompoundDocument(file);
+  const cfb::CompoundDocument read = cfb::ReadCompoundDocument(file);
   ASSERT_EQ(read.children.size(), 33000u);
   EXPECT_EQ(read.children.front().name, "s1");
   EXPECT_EQ(read.children.back().name, "s33000");
@@ -367,7 +371,7 @@ TEST(CompoundReader, ReadsADirectoryOf33000ChainedSiblings) {
 // out of stack, and the file saved to stays as it was.
 TEST(CompoundReader, RefusesStoragesNestedFortyThousandDeep) {
   const Bytes file = test::NestedStorageDirectory(40000);
-  EXPECT_THROW(ReadCompoundDocument(file), Exception);
+  EXPECT_THROW(cfb::ReadCompoundDocument(file), Exception);
   EXPECT_EQ(MessageOfAppend(file), "The file \"/books/book.xls\" is invalid");
   test::TempFolder folder;
   const std::string path = folder.File("nested.xls");
@@ -394,8 +398,8 @@ TEST(CompoundReader, Version3IgnoresTheHighHalfOfEverySize) {
   }
   ASSERT_EQ(ReadU16(sound, 0x1A), 3u);
   ASSERT_EQ(patched, 4);  // the root, the Workbook and the two summaries
-  const CompoundDocument read = ReadCompoundDocument(garbage);
-  EXPECT_EQ(WriteCompoundDocument(read), WriteCompoundDocument(ReadCompoundDocument(sound)));
+  const cfb::CompoundDocument read = cfb::ReadCompoundDocument(garbage);
+  EXPECT_EQ(cfb::WriteCompoundDocument(read), cfb::WriteCompoundDocument(cfb::ReadCompoundDocument(sound)));
   EXPECT_EQ(MessageOfAppend(garbage), "added a sheet");
 }
 

@@ -1,7 +1,8 @@
 # Shows that a caller of the export reaches "export/xls_export.h" and none of the library's
 # own headers: with the include directories of each caller, a one-line source is
 # preprocessed for the public header, which must be found, and for every other header of
-# export/, both as "export/<path>" and as "<path>", neither of which may be found.
+# export/, as "export/<path>", as "<path>" and by its name alone (the layers include each
+# other's headers so), none of which may be found. Public headers live in include/ folders.
 #   cmake -DCXX=compiler -DEXPORT_DIR=export folder -DWORK_DIR=scratch folder
 #         -DCALLERS=name|name -DINCLUDES_<name>=dir|dir... -P check_private_headers.cmake
 # Lists are joined with "|": a ";" would split the argument on the test's command line.
@@ -12,7 +13,7 @@ foreach(required CXX EXPORT_DIR WORK_DIR CALLERS)
 endforeach()
 
 file(GLOB_RECURSE internal_headers RELATIVE "${EXPORT_DIR}" "${EXPORT_DIR}/*.h")
-list(FILTER internal_headers EXCLUDE REGEX "^include/")
+list(FILTER internal_headers EXCLUDE REGEX "(^|/)include/")
 list(SORT internal_headers)
 # A glob that finds nothing would let every probe below pass without testing anything.
 if(NOT internal_headers)
@@ -75,7 +76,8 @@ foreach(caller IN LISTS callers)
   endif()
 
   foreach(header IN LISTS internal_headers)
-    foreach(spelling "export/${header}" "${header}")
+    get_filename_component(name "${header}" NAME)
+    foreach(spelling "export/${header}" "${header}" "${name}")
       probe("${probe_dir}" "#include \"${spelling}\"" "${flags}" found succeeded error)
       if(found)
         list(APPEND reachable "${caller}: \"${spelling}\"")

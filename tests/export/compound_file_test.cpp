@@ -5,6 +5,7 @@
 #include "cfb/compound_document.h"
 #include "core/errors.h"
 #include "file/file_layer.h"
+#include "compound_document_for_tests.h"
 #include "read_back.h"
 #include "temp_folder.h"
 
@@ -21,14 +22,14 @@ TEST(CompoundDocument, HoldsEveryStreamInABalancedTree) {
   std::string written;  // the documents, for one run of the strict check over them all
   for (std::size_t count = 1; count <= names.size(); ++count) {
     SCOPED_TRACE(count);
-    std::vector<CompoundStream> streams;
+    std::vector<cfb::CompoundStream> streams;
     for (std::size_t i = 0; i < count; ++i) {
       Bytes data(i % 2 == 0 ? 5000 + i : 100 + i);
       for (std::size_t k = 0; k < data.size(); ++k) data[k] = static_cast<std::uint8_t>(k * 31 + i);
       streams.push_back({names[i], data});
     }
     const std::string path = folder.File("doc" + std::to_string(count) + ".cfb");
-    WriteNewFile(path, BuildCompoundDocument(streams));
+    file::WriteNewFile(path, cfb::BuildCompoundDocument(streams));
     written += " '" + path + "'";
     const auto read = test::ReadStreams(path);
     ASSERT_EQ(read.size(), count);
@@ -49,13 +50,13 @@ TEST(CompoundDocument, HoldsEveryStreamInABalancedTree) {
 
 TEST(CompoundDocument, RefusesADamagedDocument) {
   Bytes tiny(100, 0);
-  EXPECT_THROW(ReadCompoundDocument(tiny), Exception);
+  EXPECT_THROW(cfb::ReadCompoundDocument(tiny), Exception);
   Bytes header(1024, 0xFF);
-  EXPECT_THROW(ReadCompoundDocument(header), Exception);
+  EXPECT_THROW(cfb::ReadCompoundDocument(header), Exception);
   // A signature and nothing sound behind it.
-  Bytes signatureOnly = BuildCompoundDocument({{"Workbook", Bytes(10, 1)}});
+  Bytes signatureOnly = cfb::BuildCompoundDocument({{"Workbook", Bytes(10, 1)}});
   std::fill(signatureOnly.begin() + 8, signatureOnly.end(), 0xFF);
-  EXPECT_THROW(ReadCompoundDocument(signatureOnly), Exception);
+  EXPECT_THROW(cfb::ReadCompoundDocument(signatureOnly), Exception);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "compound_document_for_tests.h"
 #include "crafted_documents.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ Bytes Pattern(std::size_t size) {
 // 2 "Workbook" (sectors 0 to 9), entry 3 "\x05SummaryInformation" (mini sectors 2 to 5); the
 // root's tree is 2 over 1 and 3. The FAT is contiguous from its first sector.
 Bytes SoundDocument() {
-  return xls::BuildCompoundDocument({{"Workbook", Pattern(5000)},
+  return xls::cfb::BuildCompoundDocument({{"Workbook", Pattern(5000)},
                                      {"\x05SummaryInformation", Pattern(200)},
                                      {"Small", Pattern(100)}});
 }
@@ -106,7 +107,7 @@ Bytes DifatLoop() {
 // 6,144 bytes: a Workbook of 9 sectors, the directory and the FAT; then the directory
 // sector overwritten with bytes that look like entries but hold nothing sound.
 Bytes DamagedDirectorySector() {
-  Bytes doc = xls::BuildCompoundDocument({{"Workbook", Pattern(4600)}});
+  Bytes doc = xls::cfb::BuildCompoundDocument({{"Workbook", Pattern(4600)}});
   const std::size_t at = SectorAt(FirstDirectorySector(doc));
   for (std::size_t i = 0; i < kSector; ++i) doc[at + i] = static_cast<std::uint8_t>(i * 37 + 11);
   return doc;
@@ -285,7 +286,7 @@ Bytes WithRootChildrenRightLinked(Bytes doc, std::optional<std::size_t> loopTo) 
   // The reader gives the children in the tree's order, which for a tree of our writer is
   // the name order.
   std::vector<std::uint32_t> chain;
-  for (const xls::CompoundEntry& child : xls::ReadCompoundDocument(doc).children) {
+  for (const xls::cfb::CompoundEntry& child : xls::cfb::ReadCompoundDocument(doc).children) {
     std::u16string name;
     for (char c : child.name) name.push_back(static_cast<unsigned char>(c));
     chain.push_back(idOfName.at(name));

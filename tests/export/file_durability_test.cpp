@@ -17,6 +17,7 @@
 #include "append_support.h"
 #include "core/errors.h"
 #include "file/file_layer.h"
+#include "file_layer_for_tests.h"
 #include "temp_folder.h"
 
 namespace arvelle::test {
@@ -88,7 +89,7 @@ class Durability : public ::testing::Test {
   }
   std::string MessageOfReplace(RecordingCalls& calls) {
     try {
-      xls::ReplaceFile(path, replacement, calls);
+      xls::file::ReplaceFile(path, replacement, calls);
     } catch (const Exception& error) {
       return error.Message();
     }
@@ -103,7 +104,7 @@ class Durability : public ::testing::Test {
 // The workbook stays locked against other saves until its replacement is in place.
 TEST_F(Durability, ReplacementFlushesClosesRenamesThenFlushesTheFolder) {
   RecordingCalls calls;
-  xls::ReplaceFile(path, replacement, calls);
+  xls::file::ReplaceFile(path, replacement, calls);
   EXPECT_EQ(calls.calls,
             (std::vector<std::string>{"fsync(file)", "close(file)", "rename", "fsync(folder)",
                                       "close(folder)", "close(workbook)"}));
@@ -113,7 +114,7 @@ TEST_F(Durability, ReplacementFlushesClosesRenamesThenFlushesTheFolder) {
 TEST_F(Durability, NewFileIsFlushedAndClosedThenItsFolderFlushed) {
   RecordingCalls calls;
   const std::string fresh = folder.File("new.xls");
-  xls::WriteNewFile(fresh, replacement, calls);
+  xls::file::WriteNewFile(fresh, replacement, calls);
   EXPECT_EQ(calls.calls, (std::vector<std::string>{"fsync(file)", "close(file)", "fsync(folder)",
                                                    "close(folder)"}));
   EXPECT_EQ(FileBytes(fresh), replacement);
@@ -138,7 +139,7 @@ TEST_F(Durability, FailingFlushOrCloseOfANewFileLeavesNoFile) {
     calls.failClose = !failSync;
     const std::string fresh = folder.File("new.xls");
     try {
-      xls::WriteNewFile(fresh, replacement, calls);
+      xls::file::WriteNewFile(fresh, replacement, calls);
       ADD_FAILURE() << "no failure reported";
     } catch (const Exception& error) {
       EXPECT_EQ(error.Message(), "Cannot write to file \"" + fresh + "\". Input/output error");
@@ -257,7 +258,7 @@ const std::vector<std::string> kInPlaceSteps = {
 
 TEST_F(InPlaceUpdate, FlushesTheWholeCopyBeforeWritingTheWorkbook) {
   StepsOfASave calls;
-  xls::ReplaceFile(path, replacement, calls);
+  xls::file::ReplaceFile(path, replacement, calls);
   EXPECT_EQ(calls.steps, kInPlaceSteps);
   EXPECT_EQ(FileBytes(other), replacement);
   EXPECT_EQ(FilesIn(folder.Path()), BothNames());
@@ -275,14 +276,14 @@ TEST_F(InPlaceUpdate, AFailureAtAnyStepLeavesTheOldContentUnderBothNames) {
     StepsOfASave calls;
     calls.failing = step;
     calls.failingOccurrence = step == "write(workbook)" ? 2 : 1;
-    EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, replacement, calls); }),
+    EXPECT_EQ(FailureMessage([&] { xls::file::ReplaceFile(path, replacement, calls); }),
               "Cannot write to file \"" + path + "\". Input/output error");
     ExpectOldFileUnderBothNames();
     // A copy that could not be removed stays; the next save finds the old content in the
     // file and removes it.
     if (step == "remove(copy)") {
       EXPECT_EQ(FilesIn(folder.Path()).size(), 3u);
-      EXPECT_EQ(xls::ReadExistingFile(path), old);
+      EXPECT_EQ(xls::file::ReadExistingFile(path), old);
     }
     EXPECT_EQ(FilesIn(folder.Path()), BothNames());
   }
@@ -294,7 +295,7 @@ TEST_F(InPlaceUpdate, StopsWhenTheWorkbookChangedSinceItWasRead) {
   StepsOfASave calls;
   calls.hookStep = "fsync(copy)";
   calls.atStep = [&] { std::ofstream(other, std::ios::binary | std::ios::app) << "more"; };
-  EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, replacement, calls); }), InUse(path));
+  EXPECT_EQ(FailureMessage([&] { xls::file::ReplaceFile(path, replacement, calls); }), InUse(path));
   xls::Bytes changed = old;
   changed.insert(changed.end(), {'m', 'o', 'r', 'e'});
   EXPECT_EQ(FileBytes(path), changed);
@@ -314,7 +315,7 @@ TEST(ReplacementByRename, AFailureAtAnyStepLeavesTheOldFile) {
     WriteBytes(path, old);
     StepsOfASave calls;
     calls.failing = step;
-    EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, xls::Bytes(5000, 0x22), calls); }),
+    EXPECT_EQ(FailureMessage([&] { xls::file::ReplaceFile(path, xls::Bytes(5000, 0x22), calls); }),
               "Cannot write to file \"" + path + "\". Input/output error");
     EXPECT_EQ(FileBytes(path), old);
     EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"results.xls"});

@@ -15,7 +15,7 @@ namespace {
 TEST(FileSink, WritesTheBytesIntoANewFile) {
   test::TempFolder folder;
   const Bytes bytes = {0xD0, 0xCF, 0x11, 0xE0, 0, 1, 2};
-  WriteNewFile(folder.File("a.xls"), bytes);
+  file::WriteNewFile(folder.File("a.xls"), bytes);
   std::ifstream in(folder.File("a.xls"), std::ios::binary);
   const std::string got(std::istreambuf_iterator<char>(in), {});
   EXPECT_EQ(Bytes(got.begin(), got.end()), bytes);
@@ -32,7 +32,7 @@ TEST(FileSink, DeletesThePartlyWrittenFile) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string message;
   try {
-    WriteNewFile(folder.File("big.xls"), Bytes(100000, 0x55));
+    file::WriteNewFile(folder.File("big.xls"), Bytes(100000, 0x55));
   } catch (const Exception& e) {
     message = e.Message();
   }

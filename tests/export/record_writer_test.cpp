@@ -5,10 +5,14 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 #include "biff_records.h"
 #include "biff_stream.h"
 #include "core/errors.h"
+#include "core/utf.h"
 #include "little_endian.h"
 #include "record_walk.h"
 #include "rk_number.h"
@@ -128,6 +132,29 @@ TEST(ContinuedRecord, KeepsASmallRecordWhole) {
             Hex({0xFC, 0x00, 0x0D, 0x00, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 'a', 'b'}));
 }
 
+// A record whose size was never set would stand in the file with a size of 0: until
+// Finish() the stream refuses every other use.
+TEST(ContinuedRecord, NotFinishedFailsInsteadOfLeavingASizeOfZero) {
+  BiffStream stream;
+  std::optional<ContinuedRecord> record(std::in_place, stream, biff::kSst);
+  record->AppendWhole(Hex({1, 2, 3}));
+  EXPECT_THROW(stream.Write(biff::kEof), std::logic_error);
+  EXPECT_THROW(stream.WriteUncut(biff::kEof, Hex({})), std::logic_error);
+  EXPECT_THROW((void)ContinuedRecord(stream, biff::kContinue), std::logic_error);
+  EXPECT_THROW(stream.Data(), std::logic_error);
+  EXPECT_THROW(std::as_const(stream).Data(), std::logic_error);
+  EXPECT_THROW(stream.Take(), std::logic_error);
+  record.reset();  // gone without Finish(): the stream stays refused
+  EXPECT_THROW(stream.Take(), std::logic_error);
+
+  BiffStream finished;
+  ContinuedRecord sst(finished, biff::kSst);
+  sst.AppendWhole(Hex({1, 2, 3}));
+  sst.Finish();
+  finished.Write(biff::kEof);
+  EXPECT_EQ(finished.Take(), Hex({0xFC, 0x00, 0x03, 0x00, 1, 2, 3, 0x0A, 0x00, 0x00, 0x00}));
+}
+
 TEST(XlString, StoresLatinTextCompressedAndOtherTextAsUtf16) {
   struct Case {
     std::u16string text;
@@ -157,11 +184,11 @@ TEST(XlString, StoresLatinTextCompressedAndOtherTextAsUtf16) {
 }
 
 TEST(XlString, ConvertsUtf8ToUtf16) {
-  EXPECT_EQ(Utf16FromUtf8("Tahoma"), u"Tahoma");
-  EXPECT_EQ(Utf16FromUtf8("1060,66 é Ω ∑"), u"1060,66 é Ω ∑");
-  EXPECT_EQ(Utf16FromUtf8("\xF0\x9F\x94\xA9"), u"\U0001F529");  // a nut and bolt, beyond 16 bits
+  EXPECT_EQ(text::Utf16FromUtf8("Tahoma"), u"Tahoma");
+  EXPECT_EQ(text::Utf16FromUtf8("1060,66 é Ω ∑"), u"1060,66 é Ω ∑");
+  EXPECT_EQ(text::Utf16FromUtf8("\xF0\x9F\x94\xA9"), u"\U0001F529");  // a nut and bolt, beyond 16 bits
   for (const char* bad : {"\x80", "\xC3", "\xE2\x88", "\xFF", "a\xC3("})
-    EXPECT_THROW(Utf16FromUtf8(bad), Exception) << bad;
+    EXPECT_THROW(text::Utf16FromUtf8(bad), Exception) << bad;
 }
 
 // RK keeps a number in 4 bytes when that gives back the very same double.

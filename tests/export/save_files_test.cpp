@@ -18,6 +18,7 @@
 #include "append_support.h"
 #include "core/errors.h"
 #include "file/file_layer.h"
+#include "file_layer_for_tests.h"
 #include "sample_tables.h"
 #include "temp_folder.h"
 #include "workbook_reader.h"
@@ -62,7 +63,7 @@ TEST(NewFile, TheNameHoldsNothingUntilTheFileIsWhole) {
   TempFolder folder;
   const std::string path = folder.File("new.xls");
   WatchesTheName calls(path);
-  xls::WriteNewFile(path, xls::Bytes(5000, 0x42), calls);
+  xls::file::WriteNewFile(path, xls::Bytes(5000, 0x42), calls);
   EXPECT_FALSE(calls.nameTakenWhileWriting);
   EXPECT_EQ(FileBytes(path), xls::Bytes(5000, 0x42));
   EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"new.xls"});
@@ -73,7 +74,7 @@ TEST(NewFile, AFileThatAppearedMeanwhileIsLeftAlone) {
   const std::string path = folder.File("new.xls");
   WatchesTheName calls(path);
   calls.makeFileBeforeItIsNamed = true;
-  EXPECT_EQ(FailureMessage([&] { xls::WriteNewFile(path, xls::Bytes(5000, 0x42), calls); }),
+  EXPECT_EQ(FailureMessage([&] { xls::file::WriteNewFile(path, xls::Bytes(5000, 0x42), calls); }),
             InUse(path));
   EXPECT_EQ(FileBytes(path), xls::Bytes(3, 0x77));
   EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"new.xls"});
@@ -97,7 +98,7 @@ TEST(NewFile, GetsItsPiecesOneAfterAnother) {
   const std::string path = folder.File("new.xls");
   WatchesTheName calls(path);
   const Pieces pieces;
-  xls::WriteNewFile(path, pieces.spans, calls);
+  xls::file::WriteNewFile(path, pieces.spans, calls);
   EXPECT_EQ(FileBytes(path), pieces.Joined());
 }
 
@@ -111,7 +112,7 @@ TEST(ReplacedWorkbook, TakesItsNewContentInPieces) {
     WriteBytes(path, xls::Bytes(1000, 0x55));
     if (linked) std::filesystem::create_hard_link(path, folder.File("other.xls"));
     const Pieces pieces;
-    xls::HeldFile(path).Replace(pieces.spans);
+    xls::file::HeldFile(path).Replace(pieces.spans);
     EXPECT_EQ(FileBytes(path), pieces.Joined());
     if (linked) {
       EXPECT_EQ(FileBytes(folder.File("other.xls")), pieces.Joined());
@@ -123,7 +124,7 @@ TEST(NewFile, KeepsThePermissionsOfTheUsersMask) {
   TempFolder folder;
   const std::string path = folder.File("new.xls");
   const mode_t mask = ::umask(027);
-  xls::WriteNewFile(path, xls::Bytes(10, 1));
+  xls::file::WriteNewFile(path, xls::Bytes(10, 1));
   ::umask(mask);
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -148,7 +149,7 @@ TEST(TemporaryNames, FollowOurPattern) {
     bool ours;
   } cases[] = {{".arvelle-Ab3xY9", true},  {".arvelle-Ab3xY", false}, {".arvelle-Ab3xY90", false},
                {".arvelle-Ab3x.9", false}, {"arvelle-Ab3xY9", false}, {".arvelle-copy-1-2", false}};
-  for (const auto& c : cases) EXPECT_EQ(xls::IsTemporaryName(c.name), c.ours) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(xls::file::IsTemporaryName(c.name), c.ours) << c.name;
 }
 
 // Of the files a killed save may have left, the next save into the folder removes those of
@@ -284,7 +285,7 @@ class FailsTheUpdate final : public xls::file::ForwardingSystemCalls {
 TEST_F(LinkedWorkbook, AnInterruptedUpdateIsPutRightByTheNextSave) {
   FailsTheUpdate calls;
   xls::Bytes bigger(old.size() + 5000, 0x66);
-  EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, bigger, calls); }),
+  EXPECT_EQ(FailureMessage([&] { xls::file::ReplaceFile(path, bigger, calls); }),
             "Cannot write to file \"" + path + "\". Input/output error");
   EXPECT_NE(FileBytes(other), old);              // damaged, as a killed process would leave it
   EXPECT_EQ(FilesIn(folder.Path()).size(), 3u);  // the copy beside it
@@ -310,7 +311,7 @@ TEST_F(LinkedWorkbook, AFailedUpdateLeavesTheOldContentAtOnce) {
     return done;
   };
   EXPECT_EQ(
-      FailureMessage([&] { xls::ReplaceFile(path, xls::Bytes(old.size() + 9000, 1), failing); }),
+      FailureMessage([&] { xls::file::ReplaceFile(path, xls::Bytes(old.size() + 9000, 1), failing); }),
       "Cannot write to file \"" + path + "\". No space left on device");
   EXPECT_EQ(FileBytes(other), old);
   EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"results.xls", "other name.xls"}));

@@ -16,6 +16,7 @@
 #include "append_support.h"
 #include "core/errors.h"
 #include "file/file_layer.h"
+#include "file_layer_for_tests.h"
 #include "sample_tables.h"
 #include "temp_folder.h"
 #include "workbook_reader.h"
@@ -103,7 +104,7 @@ TEST_F(HeldWorkbook, LockedTooLongIsRefused) {
   ASSERT_EQ(::flock(other, LOCK_EX), 0);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(FailureMessage([&] {
-              xls::HeldFile(path, xls::file::HostSystemCalls(), std::chrono::milliseconds(300));
+              xls::file::HeldFile(path, xls::file::HostSystemCalls(), std::chrono::milliseconds(300));
             }),
             InUse(path));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
@@ -115,13 +116,13 @@ TEST_F(HeldWorkbook, LockedTooLongIsRefused) {
 // found at first.
 TEST_F(HeldWorkbook, ASaveThatWaitedReadsTheFileTheFirstOneWrote) {
   const xls::Bytes first(4000, 0x22);
-  auto holder = std::make_unique<xls::HeldFile>(path);
+  auto holder = std::make_unique<xls::file::HeldFile>(path);
   std::thread firstSave([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     holder->Replace(first);
     holder.reset();
   });
-  xls::HeldFile second(path);
+  xls::file::HeldFile second(path);
   firstSave.join();
   EXPECT_EQ(second.Read(), first);
   second.Replace(xls::Bytes(5000, 0x33));
@@ -158,7 +159,7 @@ TEST_F(HeldWorkbook, FileChangedBehindTheSavesBackIsNotOverwritten) {
   for (const bool replace : {true, false}) {
     WriteBytes(path, old);
     ChangesTheFileMeanwhile calls(path, replace);
-    EXPECT_EQ(FailureMessage([&] { xls::ReplaceFile(path, xls::Bytes(5000, 0x55), calls); }),
+    EXPECT_EQ(FailureMessage([&] { xls::file::ReplaceFile(path, xls::Bytes(5000, 0x55), calls); }),
               InUse(path))
         << (replace ? "replaced" : "appended to");
     xls::Bytes expected = replace ? xls::Bytes(10, 0x44) : old;

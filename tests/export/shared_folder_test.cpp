@@ -27,6 +27,7 @@
 #include "append_support.h"
 #include "file/file_layer.h"
 #include "file/recovery_copy.h"
+#include "file_layer_for_tests.h"
 #include "sample_tables.h"
 #include "temp_folder.h"
 
@@ -326,7 +327,7 @@ TEST_F(SharedFolder, ALinkSwappedInAfterTheLookIsNeverOpened) {
   const std::vector<std::string> links = {CopyName("Link01"), folder.File(".arvelle-Link01")};
   for (const std::string& link : links) ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
   LinkSwappedInAfterTheLook calls(links);
-  xls::ReplaceFile(path, planted, calls);
+  xls::file::ReplaceFile(path, planted, calls);
   EXPECT_EQ(calls.followed, std::vector<std::string>{});
   EXPECT_EQ(SheetsIn(other), 3u);
   for (const std::string& link : links) EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
@@ -358,7 +359,7 @@ TEST_F(SharedFolder, TheFilesOfASaveOverAPrivateWorkbookAreNeverOpenToOthers) {
     SCOPED_TRACE(linked ? "written over in place, with a copy" : "replaced by a new file");
     if (!linked) std::filesystem::remove(other);
     WatchesNewFiles calls;
-    xls::ReplaceFile(path, planted, calls);
+    xls::file::ReplaceFile(path, planted, calls);
     ASSERT_EQ(calls.made.size(), linked ? 1u : 1u);
     for (const auto& file : calls.made) {
       EXPECT_EQ(file.mode, 0600u) << file.name;
@@ -437,7 +438,7 @@ TEST_F(SharedFolder, AKilledUpdateIsPutRightByTheNextSave) {
       if (child == 0) {
         try {
           KillsTheUpdate calls(moment.at);
-          xls::ReplaceFile(path, longer ? planted : oneSheet, calls);
+          xls::file::ReplaceFile(path, longer ? planted : oneSheet, calls);
         } catch (...) {
         }
         ::_exit(0);

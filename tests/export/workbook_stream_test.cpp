@@ -10,6 +10,7 @@
 
 #include "biff_records.h"
 #include "core/string_grid.h"
+#include "core/utf.h"
 #include "record_walk.h"
 #include "stream_positions.h"
 #include "table_export.h"
@@ -291,7 +292,7 @@ TEST(WorkbookStream, SharesTextsAndPointsAtThemFromTheStringIndex) {
         std::string(500 + r, static_cast<char>('A' + r % 26)) + (r % 3 == 0 ? "Ω" : "");
     grid.SetCellEx(1, r, text);
     grid.SetCellEx(2, r, text);  // each text twice
-    unique.push_back(Utf16FromUtf8(text));
+    unique.push_back(arvelle::text::Utf16FromUtf8(text));
   }
   const Walk walk(WorkbookOfTable(grid, MainWindowGridLook(), "."));
   const Record& sst = walk.One(kSst);

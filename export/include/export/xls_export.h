@@ -9,48 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "core/grid_look.h"
 #include "core/string_grid.h"
+#include "export/grid_look.h"
 
 namespace arvelle {
-
-enum class GridHorizontalAlign { Left, Centre, Right };
-enum class GridVerticalAlign { Top, Centre, Bottom };
-
-// The look of the results table, as plain data from the window that shows it.
-struct GridLook {
-  // Per grid column, from column 0; a column past the end has defaultColumnWidthPx.
-  std::vector<int> columnWidthsPx;
-  int defaultColumnWidthPx = kGridColumnWidthPx;
-  // Per grid row, from row 0; a row past the end has defaultRowHeightPx.
-  std::vector<int> rowHeightsPx;
-  int defaultRowHeightPx = kGridRowHeightPx;
-
-  std::string fontName = kGridFontName;  // UTF-8
-  int fontHeightPx = kGridFontHeightPx;
-  int fontPixelsPerInch = kGridPixelsPerInch;
-  bool bold = false;
-  bool italic = false;
-  bool underline = false;
-  bool strikeOut = false;
-
-  std::uint32_t textColourRgb = 0x000000;        // 0xRRGGBB
-  std::uint32_t backgroundColourRgb = 0xFFFFFF;  // pure white means no fill
-  GridHorizontalAlign horizontal = GridHorizontalAlign::Left;
-  GridVerticalAlign vertical = GridVerticalAlign::Top;
-
-  int ColumnWidthPx(int col) const;
-  int RowHeightPx(int row) const;
-};
-
-// The main window's look of the results table (core/grid_look.h): its column width, row
-// height and cell font, black text on white, left and top aligned.
-GridLook MainWindowGridLook();
 
 // How to write into an existing sheet that bears the sheet name: Clear empties it first.
 // The table always goes onto a sheet of its own (a new file's, or one added to an existing
 // workbook), so there is no existing sheet to write into yet.
 enum class InsertInSheet { Clear };
+
+// The limits of a worksheet, and so of the table that "Save" writes.
+inline constexpr int kWorksheetMaxRows = 65536;    // rows below the grid's header row
+inline constexpr int kWorksheetMaxColumns = 256;   // columns right of the grid's first
+inline constexpr int kSheetNameMaxLength = 31;     // UTF-16 code units
 
 // Writes the value block of `grid` into a new workbook at `fileName` and returns true. When a
 // file exists there, it is read as a workbook and the block goes onto a new sheet after its
@@ -59,21 +31,37 @@ enum class InsertInSheet { Clear };
 // sheet), `sheetPos` -1 appends, `selectSheet` (from 1) is the sheet active when the file is
 // opened; "Save" passes "", -1, 1, InsertInSheet::Clear.
 //
-// Throws arvelle::Exception with the message for the user:
-// - "Cannot create file "%s". %s" (the full path, the system's error text) when the file
-//   cannot be created;
-// - for an existing file, which is then left exactly as it was:
+//   XLSExport(grid, MainWindowGridLook(), "/home/ann/bolts.xls", "", -1, 1,
+//             InsertInSheet::Clear);  // a new file, or a sheet "Sheet1" added to it
+//
+// Throws arvelle::Exception with the message for the user; an existing file is then left
+// exactly as it was, and a new one that could not be completed is not left behind. Each
+// failure, with its exact text (%s a path made absolute, or a name; %d a number; names and
+// paths are shown with control characters and bytes that are no UTF-8 as \xHH):
+// - before any file is touched:
+//   "The table has %d rows, but a worksheet holds at most 65536" (kWorksheetMaxRows rows
+//   below the grid's header row);
+//   "The table has %d columns, but a worksheet holds at most 256" (kWorksheetMaxColumns);
+//   "The sheet name "%s" is longer than 31 characters" (kSheetNameMaxLength UTF-16 code
+//   units; the name as given, not escaped);
+//   "The text is not valid UTF-8" for a sheet name, font name or cell text that is not;
+// - a new file:
+//   "Cannot create file "%s". %s" (the system's error text) when it cannot be created;
+// - an existing file:
 //   "Cannot open file "%s". %s" when it cannot be read;
-//   "The file "%s" is invalid" when it is a compound document without a "Workbook" stream,
-//   and "The file "" is invalid" when it is no compound document at all;
-//   a message saying why for a workbook that cannot be carried over completely (encrypted,
-//   protected, damaged, full font or cell-format tables);
+//   "The file "%s" is invalid" when it is a compound document without a "Workbook" stream
+//   (`fileName` as given), and "The file "" is invalid" when it is no compound document;
+//   "The workbook "%s" " and why it cannot take the sheet, among them
+//     "cannot take a sheet between its sheets; only after the last one" (`sheetPos` from 1
+//     to the number of its sheets),
+//     "already has a sheet named "%s"" (`sheetName` equal to a sheet's name but for the
+//     case of ASCII letters),
+//     and why a workbook cannot be carried over completely (encrypted, protected, damaged,
+//     full font or cell-format tables, too many sheets);
 //   "Can't write to file "%s". Check it is not in use by another user" when the file is
-//   read-only or its folder does not allow it to be replaced;
-//   "Cannot write to file "%s". %s" when writing the new content fails. The new content is
-//   written beside the old file and replaces it only when complete;
-// - when the grid has more rows than a worksheet (65536 below the header row);
-// - "Cannot write to file "%s". %s" when writing fails; the partly written file is deleted.
+//   read-only, its folder does not allow it to be replaced, or another program changed it
+//   while it was read;
+// - "Cannot write to file "%s". %s" when writing or flushing the new content fails.
 bool XLSExport(const StringGrid& grid, const GridLook& look, const std::string& fileName,
                const std::string& sheetName, int sheetPos, int selectSheet, InsertInSheet insert);
 

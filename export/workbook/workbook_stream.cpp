@@ -3,13 +3,14 @@
 #include "biff_stream.h"
 #include "core/errors.h"
 #include "globals_substream.h"
+#include "messages.h"
 #include "shared_strings.h"
 #include "worksheet_substream.h"
 
 namespace arvelle::xls {
 
 Bytes WriteWorkbookStream(const Workbook& workbook) {
-  if (workbook.Sheets().empty()) throw Exception("A workbook needs at least one sheet");
+  if (workbook.Sheets().empty()) ThrowWorkbookWithoutSheets();
   const SharedStrings strings(workbook);
   // Room for the whole stream up front: a cell takes at most 18 bytes, a row record 20 and
   // its share of the DBCELL and INDEX some 4 more; the globals and strings come on top.

@@ -1,7 +1,8 @@
 #pragma once
 // The two string forms of BIFF8 records. Text is stored either "compressed" (one byte per
 // character, for texts whose UTF-16 code units are all below 0x100) or as UTF-16LE; an
-// option byte before the characters says which.
+// option byte before the characters says which. Texts come from UTF-8 through
+// arvelle::text::Utf16FromUtf8.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,10 +10,6 @@
 #include "little_endian.h"
 
 namespace arvelle::xls {
-
-// UTF-8 (as the core keeps its texts) to UTF-16. Throws arvelle::Exception for bytes that
-// are not UTF-8.
-std::u16string Utf16FromUtf8(std::string_view utf8);
 
 // True when every code unit fits in one byte, so the text can be stored compressed.
 bool FitsCompressed(std::u16string_view text);

@@ -5,6 +5,7 @@
 #include "biff_records.h"
 #include "common_records.h"
 #include "core/errors.h"
+#include "messages.h"
 #include "rk_number.h"
 #include "xl_string.h"
 
@@ -209,14 +210,14 @@ void WriteWindow2AndSelection(BiffStream& stream, const Worksheet& sheet, bool a
 void WriteWorksheet(BiffStream& stream, const Worksheet& sheet, bool active,
                     const SharedStrings& strings, const CellIndexes& indexes) {
   if (!sheet.rows.empty() && sheet.rows.rbegin()->first >= kMaxRows)
-    throw Exception("A worksheet holds at most 65536 rows");
+    ThrowWorksheetRowsExceeded();
   int firstCol = kMaxColumns, lastCol = -1;
   for (const auto& [r, row] : sheet.rows)
     if (!row.cells.empty()) {
       firstCol = std::min(firstCol, row.cells.begin()->first);
       lastCol = std::max(lastCol, row.cells.rbegin()->first);
     }
-  if (lastCol >= kMaxColumns) throw Exception("A worksheet holds at most 256 columns");
+  if (lastCol >= kMaxColumns) ThrowWorksheetColumnsExceeded();
   const std::uint32_t firstRow =
       sheet.rows.empty() ? 0 : static_cast<std::uint32_t>(sheet.rows.begin()->first);
   const std::uint32_t endRow =

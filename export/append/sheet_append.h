@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "append/sheet_name.h"
-#include "cfb/compound_document.h"
+#include "sheet_name.h"
+#include "compound_document.h"
 #include "little_endian.h"
 #include "workbook.h"
 
@@ -33,21 +33,15 @@ struct AppendRequest {
   int selectSheet = 1;  // the sheet, from 1, active when the file is opened
 };
 
-// The bytes of the new file: `existingFile` with the table's sheet added. Throws
+// The new file, `existingFile` with the table's sheet added, as pieces to be written out
+// one after another. The file's bytes are released as soon as the streams are taken out
+// of them: the save of a large workbook then holds one copy fewer. Throws
 // arvelle::Exception with the message for the user:
 // - "The file "" is invalid" when the bytes are not a compound document at all;
 // - "The file "%s" is invalid" for a damaged compound document or one without a "Workbook"
 //   stream (a BIFF5 workbook's stream is "Book");
 // - a message saying why for a workbook that cannot be carried over completely: encrypted or
 //   protected, damaged records, full font or cell-format tables.
-Bytes AppendTableToWorkbook(std::span<const std::uint8_t> existingFile,
-                            const AppendRequest& request);
-
-// The same, releasing the file's bytes as soon as the streams are taken out of them: the
-// save of a large workbook then holds one copy fewer.
-Bytes AppendTableToWorkbook(Bytes&& existingFile, const AppendRequest& request);
-
-// The same file as pieces to be written out one after another, as a save writes it.
-CompoundFileImage AppendTableToWorkbookImage(Bytes&& existingFile, const AppendRequest& request);
+cfb::CompoundFileImage AppendTableToWorkbookImage(Bytes&& existingFile, const AppendRequest& request);
 
 }  // namespace arvelle::xls

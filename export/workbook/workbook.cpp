@@ -4,6 +4,7 @@
 
 #include "biff_records.h"
 #include "core/errors.h"
+#include "messages.h"
 
 namespace arvelle::xls {
 
@@ -23,7 +24,7 @@ XfIndex Workbook::AddCellFormat(const CellFormat& format) {
   const auto position = static_cast<int>(found - cellFormats_.begin());
   if (found == cellFormats_.end()) {
     if (biff::kFirstUserXf + position >= biff::kMaxXfCount)
-      throw Exception("The workbook holds too many different cell formats");
+      ThrowTooManyCellFormats();
     cellFormats_.push_back(format);
   }
   return static_cast<XfIndex>(biff::kFirstUserXf + position);

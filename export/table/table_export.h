@@ -1,13 +1,11 @@
 #pragma once
 // The middle of "Save", without any file: the results table and its look as a workbook
-// model, and that model as the bytes of a .xls file.
+// model (workbook_file.h makes the model a file).
 #include <string>
 #include <string_view>
 
-#include "cfb/compound_document.h"
 #include "core/string_grid.h"
-#include "export/xls_export.h"
-#include "little_endian.h"
+#include "export/grid_look.h"
 #include "workbook.h"
 
 namespace arvelle::xls {
@@ -30,12 +28,5 @@ CellFormat BlockFormat(const GridLook& look, bool wrap, bool exponentForm);
 // a worksheet.
 Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
                          std::string_view decimalSeparator);
-
-// The whole .xls file of a workbook: the "Workbook" stream and the two property-set streams
-// in a compound document.
-Bytes XlsFileOfWorkbook(const Workbook& workbook);
-
-// The same file as pieces to be written out one after another.
-CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook);
 
 }  // namespace arvelle::xls

@@ -8,7 +8,12 @@
 
 namespace arvelle::xls {
 
+void BiffStream::RequireNoOpenRecord() const {
+  if (recordOpen_) throw std::logic_error("A ContinuedRecord was not finished");
+}
+
 std::size_t BiffStream::Write(std::uint16_t id, std::span<const std::uint8_t> data) {
+  RequireNoOpenRecord();
   const std::size_t at = Position();
   ByteWriter out(bytes_);
   std::uint16_t pieceId = id;
@@ -24,6 +29,7 @@ std::size_t BiffStream::Write(std::uint16_t id, std::span<const std::uint8_t> da
 }
 
 std::size_t BiffStream::WriteUncut(std::uint16_t id, std::span<const std::uint8_t> data) {
+  RequireNoOpenRecord();
   const std::size_t at = Position();
   ByteWriter out(bytes_);
   out.U16(id);
@@ -33,7 +39,9 @@ std::size_t BiffStream::WriteUncut(std::uint16_t id, std::span<const std::uint8_
 }
 
 ContinuedRecord::ContinuedRecord(BiffStream& stream, std::uint16_t id) : stream_(stream) {
+  stream_.RequireNoOpenRecord();
   StartPiece(id);
+  stream_.recordOpen_ = true;
 }
 
 std::size_t ContinuedRecord::Room() const {
@@ -42,14 +50,14 @@ std::size_t ContinuedRecord::Room() const {
 
 void ContinuedRecord::StartPiece(std::uint16_t id) {
   pieceHeader_ = stream_.Position();
-  ByteWriter out(stream_.Data());
+  ByteWriter out(stream_.bytes_);
   out.U16(id);
   out.U16(0);  // the size, set when the piece is closed
 }
 
 void ContinuedRecord::ClosePiece() {
   const std::size_t size = stream_.Position() - pieceHeader_ - biff::kRecordHeaderSize;
-  PatchU16(stream_.Data(), pieceHeader_ + 2, static_cast<std::uint16_t>(size));
+  PatchU16(stream_.bytes_, pieceHeader_ + 2, static_cast<std::uint16_t>(size));
 }
 
 ContinuedRecord::Place ContinuedRecord::AppendWhole(std::span<const std::uint8_t> bytes,
@@ -62,14 +70,14 @@ ContinuedRecord::Place ContinuedRecord::AppendWhole(std::span<const std::uint8_t
     StartPiece(biff::kContinue);
   }
   const Place place{stream_.Position(), stream_.Position() - pieceHeader_};
-  ByteWriter(stream_.Data()).Raw(bytes);
+  ByteWriter(stream_.bytes_).Raw(bytes);
   return place;
 }
 
 void ContinuedRecord::AppendCharacters(std::u16string_view text, bool wide) {
   if (finished_) throw std::logic_error("ContinuedRecord appended after Finish");
   const std::size_t width = wide ? 2 : 1;
-  ByteWriter out(stream_.Data());
+  ByteWriter out(stream_.bytes_);
   while (!text.empty()) {
     std::size_t fit = Room() / width;
     if (fit == 0) {
@@ -88,6 +96,7 @@ void ContinuedRecord::Finish() {
   if (finished_) return;
   ClosePiece();
   finished_ = true;
+  stream_.recordOpen_ = false;
 }
 
 }  // namespace arvelle::xls

@@ -1,15 +1,18 @@
 #include "sheet_append.h"
 
+#include "sheet_append_for_tests.h"
+
 #include <limits>
 #include <set>
 
-#include "append/format_merge.h"
-#include "append/record_layouts.h"
-#include "append/record_splicer.h"
-#include "append/string_merge.h"
+#include "format_merge.h"
+#include "record_layouts.h"
+#include "record_splicer.h"
+#include "string_merge.h"
 #include "biff_records.h"
-#include "cfb/compound_document.h"
+#include "compound_document.h"
 #include "core/errors.h"
+#include "core/utf.h"
 #include "messages.h"
 #include "property_sets.h"
 #include "shared_strings.h"
@@ -52,7 +55,7 @@ std::u16string AddedSheetName(const WorkbookRecords& book, const AppendRequest& 
     ThrowWorkbookRefused(request.fileName,
                          "cannot take a sheet between its sheets; only after the last one");
   const std::u16string name =
-      request.sheetName.empty() ? NameOfAddedSheet(names) : Utf16FromUtf8(request.sheetName);
+      request.sheetName.empty() ? NameOfAddedSheet(names) : text::Utf16FromUtf8(request.sheetName);
   for (const std::u16string& existing : names)
     if (SameSheetName(existing, name))
       ThrowWorkbookRefused(request.fileName,
@@ -115,7 +118,7 @@ void PlanWindows(const WorkbookRecords& book, int active, RecordSplicer& splicer
 // The workbook stream of `book` with the table's sheet added.
 Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
   const Workbook& table = *request.table;
-  if (table.Sheets().size() != 1) throw Exception("The table's workbook must have one sheet");
+  if (table.Sheets().size() != 1) ThrowTableNotOneSheet();
   CheckCarriedOver(book, request.fileName);
   // A record cut short would be carried into a workbook that no reader opens.
   if (RecordNotAsLaidOut(book)) ThrowInvalidFile(request.fileName);
@@ -129,18 +132,9 @@ Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
   CellIndexes indexes;
   indexes.xfOfOwnXf = MergeCellFormats(book, table, splicer, request.fileName);
   // The new sheet's entry after the last one; its position is known once the sheet is laid
-  // out. It goes in before a new shared string table that would follow the same record.
-  std::size_t boundSheetField = 0;
-  splicer.InsertAfter(book.sheetList.back().boundSheet, [&](BiffStream& out) {
-    Bytes data;
-    ByteWriter w(data);
-    w.U32(0);
-    w.U8(0);  // visible
-    w.U8(0);  // worksheet
-    WriteShortString(w, name);
-    boundSheetField = out.Write(kBoundSheet, data) + kRecordHeaderSize + kBoundSheetPlyPos;
-  });
-  indexes.firstString = MergeSharedStrings(book, strings, splicer, request.fileName);
+  // out.
+  const PlannedSheetEntry entry = PlanSheetEntry(splicer, book.sheetList.back().boundSheet, name);
+  indexes.firstString = MergeSharedStrings(book, strings, entry, splicer, request.fileName);
   PlanTabIds(book, splicer, request.fileName);
   PlanSelfReference(book, splicer);
   PlanWindows(book, active, splicer);
@@ -155,7 +149,7 @@ Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
   if (stream.size() > std::numeric_limits<std::uint32_t>::max())
     ThrowWorkbookRefused(request.fileName,
                          "would grow past the largest size a workbook stream can have");
-  PatchU32(stream, boundSheetField, static_cast<std::uint32_t>(sheetStart));
+  PatchU32(stream, entry.PlyPositionField(), static_cast<std::uint32_t>(sheetStart));
   return stream;
 }
 
@@ -164,18 +158,18 @@ Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
 // lets them go once the new stream is made, so that at most two copies of the stream are
 // held at once: the old one while the new one is spliced, then the new one while the file
 // is laid out and written.
-CompoundDocument DocumentWithSheetAdded(std::span<const std::uint8_t> existingFile,
+cfb::CompoundDocument DocumentWithSheetAdded(std::span<const std::uint8_t> existingFile,
                                         const AppendRequest& request, Bytes* owner) {
-  if (request.table == nullptr) throw Exception("No table to add to the workbook");
-  if (!HasCompoundSignature(existingFile)) ThrowInvalidFile("");
-  DocumentWithStreamInFile read;
+  if (request.table == nullptr) ThrowNoTable();
+  if (!cfb::HasCompoundSignature(existingFile)) ThrowInvalidFile("");
+  cfb::DocumentWithStreamInFile read;
   try {
-    read = ReadCompoundDocumentLeavingStream(existingFile, kWorkbookStreamName);
+    read = cfb::ReadCompoundDocumentLeavingStream(existingFile, kWorkbookStreamName);
   } catch (const Exception&) {
     // A damaged compound document is reported like any file that is not a workbook.
     ThrowInvalidFile(request.fileName);
   }
-  CompoundEntry* workbook = read.document.FindRootStream(kWorkbookStreamName);
+  cfb::CompoundEntry* workbook = read.document.FindRootStream(kWorkbookStreamName);
   if (workbook == nullptr) ThrowInvalidFile(request.fileName);
   // A stream scattered over the file was copied out of it; the file's bytes are of no
   // further use.
@@ -190,15 +184,15 @@ CompoundDocument DocumentWithSheetAdded(std::span<const std::uint8_t> existingFi
 
 Bytes AppendTableToWorkbook(std::span<const std::uint8_t> existingFile,
                             const AppendRequest& request) {
-  return CompoundFileImage(DocumentWithSheetAdded(existingFile, request, nullptr)).Joined();
+  return cfb::CompoundFileImage(DocumentWithSheetAdded(existingFile, request, nullptr)).Joined();
 }
 
 Bytes AppendTableToWorkbook(Bytes&& existingFile, const AppendRequest& request) {
   return AppendTableToWorkbookImage(std::move(existingFile), request).Joined();
 }
 
-CompoundFileImage AppendTableToWorkbookImage(Bytes&& existingFile, const AppendRequest& request) {
-  return CompoundFileImage(DocumentWithSheetAdded(existingFile, request, &existingFile));
+cfb::CompoundFileImage AppendTableToWorkbookImage(Bytes&& existingFile, const AppendRequest& request) {
+  return cfb::CompoundFileImage(DocumentWithSheetAdded(existingFile, request, &existingFile));
 }
 
 }  // namespace arvelle::xls

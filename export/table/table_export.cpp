@@ -6,11 +6,10 @@
 
 #include "biff_records.h"
 #include "cell_value.h"
-#include "cfb/compound_document.h"
 #include "core/errors.h"
+#include "core/utf.h"
+#include "messages.h"
 #include "palette.h"
-#include "property_sets.h"
-#include "workbook_stream.h"
 #include "xl_string.h"
 
 namespace arvelle::xls {
@@ -81,14 +80,14 @@ std::uint16_t RowHeightOfPixels(int pixels) {
 }
 
 std::uint16_t FontHeightOfPixels(int pixels, int pixelsPerInch) {
-  if (pixelsPerInch <= 0) throw Exception("The grid font's pixels per inch must be positive");
+  if (pixelsPerInch <= 0) ThrowFontPixelsPerInch();
   return ClampToU16(static_cast<long long>(pixels) * 72 * 20 / pixelsPerInch,
                     std::numeric_limits<std::uint16_t>::max());
 }
 
 CellFormat BlockFormat(const GridLook& look, bool wrap, bool exponentForm) {
   CellFormat format;
-  format.font.name = Utf16FromUtf8(look.fontName);
+  format.font.name = text::Utf16FromUtf8(look.fontName);
   format.font.heightTwips = FontHeightOfPixels(look.fontHeightPx, look.fontPixelsPerInch);
   format.font.bold = look.bold;
   format.font.italic = look.italic;
@@ -108,12 +107,8 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
                          std::string_view decimalSeparator) {
   const int rows = grid.RowCount() - 1;
   const int cols = grid.ColCount() - 1;
-  if (rows > biff::kMaxRows)
-    throw Exception("The table has " + std::to_string(rows) +
-                    " rows, but a worksheet holds at most " + std::to_string(biff::kMaxRows));
-  if (cols > biff::kMaxColumns)
-    throw Exception("The table has " + std::to_string(cols) +
-                    " columns, but a worksheet holds at most " + std::to_string(biff::kMaxColumns));
+  if (rows > biff::kMaxRows) ThrowTooManyRows(rows, biff::kMaxRows);
+  if (cols > biff::kMaxColumns) ThrowTooManyColumns(cols, biff::kMaxColumns);
   Workbook workbook;
   Worksheet& sheet = workbook.Sheets().front();
   ApplySheetSettings(sheet);
@@ -151,22 +146,12 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
         cell.value = number->value;
         exponentForm = number->exponentForm;
       } else if (const auto* textValue = std::get_if<TextValue>(&value)) {
-        cell.value = Utf16FromUtf8(textValue->text);
+        cell.value = text::Utf16FromUtf8(textValue->text);
       }
       cell.xf = formatOf(wrap, exponentForm);
     }
   }
   return workbook;
 }
-
-CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook) {
-  std::vector<CompoundStream> streams;
-  streams.push_back({kWorkbookStreamName, WriteWorkbookStream(workbook)});
-  streams.push_back({kSummaryInformationName, SummaryInformationStream()});
-  streams.push_back({kDocumentSummaryInformationName, DocumentSummaryInformationStream()});
-  return CompoundFileImage(DocumentOfStreams(std::move(streams)));
-}
-
-Bytes XlsFileOfWorkbook(const Workbook& workbook) { return XlsImageOfWorkbook(workbook).Joined(); }
 
 }  // namespace arvelle::xls

@@ -29,18 +29,37 @@ class BiffStream {
   std::size_t WriteUncut(std::uint16_t id, std::span<const std::uint8_t> data);
 
   // The stream so far, for patching fields that point forward.
-  Bytes& Data() { return bytes_; }
-  const Bytes& Data() const { return bytes_; }
+  Bytes& Data() {
+    RequireNoOpenRecord();
+    return bytes_;
+  }
+  const Bytes& Data() const {
+    RequireNoOpenRecord();
+    return bytes_;
+  }
   // The stream, which the BiffStream gives up.
-  Bytes Take() { return std::move(bytes_); }
+  Bytes Take() {
+    RequireNoOpenRecord();
+    return std::move(bytes_);
+  }
 
  private:
+  friend class ContinuedRecord;
+  // Writing on or reading the stream while a ContinuedRecord is open (not yet finished)
+  // would meet a record whose size is not set yet: throws std::logic_error.
+  void RequireNoOpenRecord() const;
+
   Bytes bytes_;
+  bool recordOpen_ = false;  // a ContinuedRecord writes on the stream until it is finished
 };
 
 // One record whose data may run into CONTINUE records, built piece by piece. Whole pieces
 // are never cut, and a string's characters are cut only between characters, with the fresh
 // option byte that a CONTINUE record starts with when it takes over a string.
+// The stream belongs to the record from its construction until Finish(): any other write
+// on the stream, a second ContinuedRecord, and Data() or Take() in that time throw
+// std::logic_error, so a record left unfinished (its size never set) fails instead of
+// leaving a size of 0 in the file.
 class ContinuedRecord {
  public:
   ContinuedRecord(BiffStream& stream, std::uint16_t id);
@@ -61,7 +80,8 @@ class ContinuedRecord {
   Place AppendWhole(std::span<const std::uint8_t> bytes, std::size_t keepWithNext = 0);
   // Appends a string's characters, one byte each or two (`wide`).
   void AppendCharacters(std::u16string_view text, bool wide);
-  // Sets the size of the last record. Nothing may be appended afterwards.
+  // Sets the size of the last record and gives the stream back. Nothing may be appended
+  // afterwards.
   void Finish();
 
  private:

@@ -1,0 +1,13 @@
+#pragma once
+// The file of a workbook model in one buffer, for tests and benchmarks: "Save" writes the
+// pieces of XlsImageOfWorkbook (workbook_file.h).
+#include "little_endian.h"
+#include "workbook.h"
+#include "workbook_file.h"
+
+namespace arvelle::xls {
+
+// XlsImageOfWorkbook(workbook).Joined().
+Bytes XlsFileOfWorkbook(const Workbook& workbook);
+
+}  // namespace arvelle::xls
