@@ -16,38 +16,16 @@
 #include "batch.h"
 #include "command_line.h"
 #include "core/format_settings.h"
+#include "shell_run.h"
 
 namespace {
 
-struct CalcRun {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
+using CalcRun = arvelle::test::ShellRun;
 
 // Runs arvelle-calc with `arguments` (already shell-quoted) under `environment`.
 CalcRun Calc(const std::string& arguments, const std::string& environment = "LC_ALL=C") {
-  // ctest runs the cases side by side, so each run gets a file of its own.
-  std::string errFile = testing::TempDir() + "arvelle_calc_stderr_XXXXXX";
-  const int fd = mkstemp(errFile.data());
-  if (fd >= 0) close(fd);
-  const std::string command = "env " + environment +
-                              " " ARVELLE_CALC_RUNNER " '" ARVELLE_CALC "' " + arguments + " 2>'" +
-                              errFile + "'";
-  CalcRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errFile);
-  std::stringstream text;
-  text << err.rdbuf();
-  run.err = text.str();
-  std::remove(errFile.c_str());
-  return run;
+  return arvelle::test::RunShell("env " + environment +
+                                 " " ARVELLE_CALC_RUNNER " '" ARVELLE_CALC "' " + arguments);
 }
 
 const char* const kHeader = "Bolts\tAngle\tX Axis\tY Axis\tX^2\tY^2\tP [kN]\n";

@@ -15,39 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "shell_run.h"
+
 namespace {
 
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
-
-// Runs the shell command `command`, its standard error captured apart from its output.
-Outcome Shell(const std::string& command) {
-  std::string errFile = testing::TempDir() + "sheet_pdf_stderr_XXXXXX";
-  const int fd = mkstemp(errFile.data());
-  if (fd >= 0) close(fd);
-  Outcome run;
-  FILE* pipe = popen((command + " 2>'" + errFile + "'").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errFile);
-  std::stringstream text;
-  text << err.rdbuf();
-  run.err = text.str();
-  std::remove(errFile.c_str());
-  return run;
-}
+using Outcome = arvelle::test::ShellRun;
+using arvelle::test::RunShell;
 
 Outcome Calc(const std::string& arguments, const std::string& environment = "LC_ALL=C",
              const std::string& prefix = "") {
-  return Shell(prefix + " env " + environment + " " ARVELLE_CALC_RUNNER " '" ARVELLE_CALC "' " +
-               arguments);
+  return RunShell(prefix + " env " + environment + " " ARVELLE_CALC_RUNNER " '" ARVELLE_CALC "' " +
+                  arguments);
 }
 
 #if ARVELLE_CALC_WRITES_PDF
@@ -118,10 +96,10 @@ class SheetPdf : public testing::Test {
     std::replace(file.begin(), file.end(), ' ', '_');
     sheet.path = *folder_ + "/" + file + ".pdf";
     sheet.calc = Calc(arguments + " --pdf '" + sheet.path + "'", environment);
-    for (const std::string& line : Lines(Shell("pdftotext -layout '" + sheet.path + "' -").out))
+    for (const std::string& line : Lines(RunShell("pdftotext -layout '" + sheet.path + "' -").out))
       sheet.text.push_back(Collapsed(line));
-    sheet.info = Shell("pdfinfo '" + sheet.path + "'").out;
-    sheet.fonts = Shell("pdffonts '" + sheet.path + "'").out;
+    sheet.info = RunShell("pdfinfo '" + sheet.path + "'").out;
+    sheet.fonts = RunShell("pdffonts '" + sheet.path + "'").out;
     (*sheets_)[name] = std::move(sheet);
   }
 
