@@ -73,22 +73,37 @@ SampleTable CalculatedTable(const std::string& name, const std::string& bolts,
   return SampleTable{name, model.AdvStringGrid1, MainWindowGridLook(), separator};
 }
 
+namespace {
+
+// Each sample is made only when asked for: the 65536-bolt calculation alone takes seconds
+// in a sanitizer build or under an emulator, and most tests want one small table.
+struct SampleMaker {
+  const char* name;
+  SampleTable (*make)();
+};
+
+constexpr SampleMaker kSampleMakers[] = {
+    {"before_calculation", BeforeCalculation},
+    {"bolts_4", [] { return CalculatedTable("bolts_4", "4"); }},
+    {"bolts_7", [] { return CalculatedTable("bolts_7", "7"); }},
+    {"decimal_comma", [] { return CalculatedTable("decimal_comma", "8", "3000", u','); }},
+    {"exponent", [] { return CalculatedTable("exponent", "4", "3E16"); }},
+    {"bolts_150", [] { return CalculatedTable("bolts_150", "150"); }},
+    {"bolts_65536", [] { return CalculatedTable("bolts_65536", "65536"); }},
+    {"texts_and_look", TextsAndLook},
+};
+
+}  // namespace
+
 std::vector<SampleTable> AllSampleTables() {
   std::vector<SampleTable> tables;
-  tables.push_back(BeforeCalculation());
-  tables.push_back(CalculatedTable("bolts_4", "4"));
-  tables.push_back(CalculatedTable("bolts_7", "7"));
-  tables.push_back(CalculatedTable("decimal_comma", "8", "3000", u','));
-  tables.push_back(CalculatedTable("exponent", "4", "3E16"));
-  tables.push_back(CalculatedTable("bolts_150", "150"));
-  tables.push_back(CalculatedTable("bolts_65536", "65536"));
-  tables.push_back(TextsAndLook());
+  for (const SampleMaker& maker : kSampleMakers) tables.push_back(maker.make());
   return tables;
 }
 
 SampleTable SampleNamed(const std::string& name) {
-  for (SampleTable& table : AllSampleTables())
-    if (table.name == name) return std::move(table);
+  for (const SampleMaker& maker : kSampleMakers)
+    if (maker.name == name) return maker.make();
   throw std::out_of_range("no sample table " + name);
 }
 
