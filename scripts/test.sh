@@ -6,8 +6,8 @@
 #   1c. The Windows (MinGW-w64, under wine) and aarch64 (under qemu) cross builds: their
 #      tests, and their arvelle-calc against the GCC build's, tables and workbooks.
 #   2. Clang with AddressSanitizer and UndefinedBehaviorSanitizer (no recovery): every test.
-#   3. The libFuzzer targets (Clang, sanitizers): each fuzzes for a while, then the saved
-#      corpus of past failures is replayed.
+#   3. The libFuzzer targets (Clang, sanitizers): each fuzzes for a while (two at a time),
+#      then the saved corpus of past failures is replayed.
 # ARVELLE_SHARED_DIR (environment): a folder with the workshop's shared validators/ and
 # fixtures/; when set, their extra checks run too. Unset, nothing outside the repository is used.
 set -euo pipefail
@@ -62,11 +62,13 @@ step "Fuzz targets"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DARVELLE_WERROR=ON -DARVELLE_SANITIZE=ON -DARVELLE_BUILD_FUZZ=ON -DARVELLE_BUILD_GUI=OFF \
   -DARVELLE_SHARED_DIR="$shared"
-ninja -C build/fuzz -j "$jobs"
-# name:seconds; each fuzzes from a scratch copy of its corpus so the repository stays as it is
-for target in cell_text_to_number:20 number_to_cell_text:20 workbook_append:60; do
-  name=${target%%:*}
-  seconds=${target##*:}
+# The fuzz targets alone: the tests were built and run by the sanitizer build above.
+fuzz_targets=(fuzz_cell_text_to_number fuzz_number_to_cell_text fuzz_workbook_append)
+ninja -C build/fuzz -j "$jobs" "${fuzz_targets[@]}"
+# Fuzzes NAME for SECONDS from a scratch copy of its corpus, so the repository stays as it
+# is, writing what it prints to build/fuzz/NAME.log.
+fuzz() {
+  local name=$1 seconds=$2 scratch status=0
   scratch=$(mktemp -d)
   cp -r "fuzz/corpus/$name/." "$scratch/"
   # Real workbooks from other programs seed the workbook reader.
@@ -74,15 +76,31 @@ for target in cell_text_to_number:20 number_to_cell_text:20 workbook_append:60; 
     cp tests/data/xls/*.xls "$scratch/"
     if [ -n "$shared" ] && [ -d "$shared/fixtures/xls" ]; then
       cp "$shared"/fixtures/xls/*.xls "$scratch/"
-    else
-      echo "No shared fixtures: fuzz_workbook_append is seeded from the repository alone."
     fi
   fi
-  step "fuzz_$name for ${seconds}s"
   build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="build/fuzz/crash-$name-" "$scratch"
+    -artifact_prefix="build/fuzz/crash-$name-" "$scratch" >"build/fuzz/$name.log" 2>&1 || status=$?
   rm -rf "$scratch"
+  return "$status"
+}
+# Each fuzzer keeps one core busy: the workbook reader's long run goes on beside the two
+# short ones, one after the other.
+fuzz workbook_append 60 & workbook_fuzzer=$!
+fuzz_status=0
+fuzz cell_text_to_number 20 || fuzz_status=1
+fuzz number_to_cell_text 20 || fuzz_status=1
+wait "$workbook_fuzzer" || fuzz_status=1
+for name in cell_text_to_number number_to_cell_text workbook_append; do
+  step "fuzz_$name"
+  cat "build/fuzz/$name.log"
 done
+if [ -z "$shared" ] || [ ! -d "$shared/fixtures/xls" ]; then
+  echo "No shared fixtures: fuzz_workbook_append was seeded from the repository alone."
+fi
+if [ "$fuzz_status" -ne 0 ]; then
+  echo "A fuzz target failed: its input is in build/fuzz/crash-*."
+  exit 1
+fi
 step "Fuzz corpus replays"
 ctest --test-dir build/fuzz --output-on-failure -j "$jobs" -R "^fuzz_"
 
