@@ -19,10 +19,10 @@
 #include <string>
 #include <utility>
 
-#include "core/errors.h"
-#include "core/number_text.h"
 #include "core/detail/soft_extended.h"
 #include "core/detail/x87_extended.h"
+#include "core/errors.h"
+#include "core/number_text.h"
 
 namespace arvelle {
 namespace {
