@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/calculation.h"
-#include "core/extended.h"
 #include "core/detail/extended_common.h"
-#include "core/number_text.h"
 #include "core/detail/soft_extended.h"
+#include "core/extended.h"
+#include "core/number_text.h"
 #if ARVELLE_HAS_X87_LONG_DOUBLE
 #include "core/detail/x87_extended.h"
 #endif
