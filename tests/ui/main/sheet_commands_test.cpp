@@ -14,10 +14,10 @@
 
 #include "fresh_home.h"
 #include "main/main_window.h"
-#include "main/sheet_commands.h"
 #include "modal_driver.h"
 #include "sheet/sheet_content.h"
 #include "sheet/sheet_pdf.h"
+#include "sheet_commands.h"
 
 using arvelle::SheetCommands;
 using arvelle::TForm1;
