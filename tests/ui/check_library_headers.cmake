@@ -9,6 +9,8 @@
 # OWN_<name> is the caller's own folder (empty for a program), whose headers it may reach.
 # Lists are joined with "|": a ";" would split the argument on the test's command line.
 cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
+include(${CMAKE_CURRENT_LIST_DIR}/../header_probes.cmake)
+
 foreach(required CXX UI_DIR WORK_DIR CALLERS)
   if(NOT ${required})
     message(FATAL_ERROR "check_library_headers.cmake: ${required} is not set")
@@ -36,35 +38,17 @@ endif()
 string(REPLACE "|" ";" callers "${CALLERS}")
 set(faults)
 foreach(caller IN LISTS callers)
-  string(REPLACE "|" ";" include_dirs "${INCLUDES_${caller}}")
   string(REPLACE "|" ";" linked "${LINKED_${caller}}")
-  list(REMOVE_DUPLICATES include_dirs)
-  if(NOT include_dirs)
-    message(FATAL_ERROR "No include directories given for ${caller}")
-  endif()
-  set(flags)
-  foreach(dir IN LISTS include_dirs)
-    list(APPEND flags "-I${dir}")
-  endforeach()
-
-  # The probe's folder holds nothing else, so that only the include directories find a header.
-  set(probe_dir "${WORK_DIR}/${caller}")
-  file(REMOVE_RECURSE "${probe_dir}")
-  file(MAKE_DIRECTORY "${probe_dir}")
+  arvelle_caller_flags(${caller} flags)
+  arvelle_probe_dir(${caller} probe_dir)
   set(source)
   foreach(probe IN LISTS probes)
     string(REPLACE "|" ";" fields "${probe}")
     list(GET fields 2 spelling)
     string(APPEND source "#if __has_include(\"${spelling}\")\nreached \"${spelling}\"\n#endif\n")
   endforeach()
-  file(WRITE "${probe_dir}/probe.cpp" "${source}")
-  execute_process(
-    COMMAND "${CXX}" -std=c++20 ${flags} -E -P probe.cpp
-    WORKING_DIRECTORY "${probe_dir}"
-    RESULT_VARIABLE status
-    OUTPUT_VARIABLE output
-    ERROR_VARIABLE error)
-  if(NOT status EQUAL 0)
+  arvelle_preprocess("${probe_dir}" "${source}" "${flags}" succeeded output error)
+  if(NOT succeeded)
     message(FATAL_ERROR "Probing for ${caller} failed:\n${error}")
   endif()
   string(REGEX MATCHALL "reached \"[^\"]+\"" reached "${output}")
