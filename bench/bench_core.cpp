@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "core/calculation.h"
+#include "core/detail/extended_common.h"
+#include "core/detail/soft_extended.h"
 #include "core/extended.h"
-#include "core/extended_common.h"
 #include "core/number_text.h"
-#include "core/soft_extended.h"
 #if ARVELLE_HAS_X87_LONG_DOUBLE
-#include "core/x87_extended.h"
+#include "core/detail/x87_extended.h"
 #endif
 
 namespace {

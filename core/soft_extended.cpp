@@ -1,4 +1,4 @@
-#include "core/soft_extended.h"
+#include "core/detail/soft_extended.h"
 
 #include <algorithm>
 #include <bit>

@@ -15,8 +15,6 @@
 namespace arvelle {
 namespace {
 
-using namespace std::string_literals;
-
 using Rows = std::vector<std::vector<std::string>>;
 const std::vector<std::string> kHeader = {"Bolts", "Angle", "X Axis", "Y Axis",
                                           "X^2",   "Y^2",   "P [kN]"};
@@ -136,37 +134,37 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, CalculationStopTest,
     testing::Values(
         StopCase{"one_bolt",
-                 [](InputTexts& in) { in.n_Edit = "1"s; },
+                 [](InputTexts& in) { in.n_Edit = "1"; },
                  Rows{kHeader, {"0", "0", "0", "1500", "0", "2250000", ""}},
                  {"", "", "", "", "0", "2250000", ""},
                  "90",
                  "2356.19",
                  1,
                  "Invalid floating point operation"},
-        StopCase{"no_bolts", [](InputTexts& in) { in.n_Edit = "0"s; }, Rows{kHeader}, kDefaultSums,
+        StopCase{"no_bolts", [](InputTexts& in) { in.n_Edit = "0"; }, Rows{kHeader}, kDefaultSums,
                  "90", "2356.19", 0, "Floating point division by zero"},
-        StopCase{"negative_bolts", [](InputTexts& in) { in.n_Edit = "-4"s; }, Rows{kHeader},
+        StopCase{"negative_bolts", [](InputTexts& in) { in.n_Edit = "-4"; }, Rows{kHeader},
                  kZeroSums, "-90", "-2356.19", 0, ""},
-        StopCase{"half_a_bolt", [](InputTexts& in) { in.n_Edit = "0.5"s; }, Rows{kHeader},
-                 kZeroSums, "720", "18849.56", 0, ""},
-        StopCase{"start_angle_abc", [](InputTexts& in) { in.alpha_Edit = "abc"s; }, Rows{kHeader},
+        StopCase{"half_a_bolt", [](InputTexts& in) { in.n_Edit = "0.5"; }, Rows{kHeader}, kZeroSums,
+                 "720", "18849.56", 0, ""},
+        StopCase{"start_angle_abc", [](InputTexts& in) { in.alpha_Edit = "abc"; }, Rows{kHeader},
                  kDefaultSums, "90", "2356.19", 0, "'abc' is not a valid floating point value"},
         StopCase{"first_bad_field_in_reading_order",
                  [](InputTexts& in) {
-                   in.alpha_Edit = "abc"s;
-                   in.Mx_Edit = "x"s;
+                   in.alpha_Edit = "abc";
+                   in.Mx_Edit = "x";
                  },
                  Rows{kHeader}, kDefaultSums, "90", "2356.19", 0,
                  "'x' is not a valid floating point value"},
-        StopCase{"huge_diameter", [](InputTexts& in) { in.D_Edit = "1e155"s; },
+        StopCase{"huge_diameter", [](InputTexts& in) { in.D_Edit = "1e155"; },
                  Rows{kHeader, {"0", "0", "0", "5E154", "0", "", ""}}, kDefaultSums, "90",
                  "2356.19", 0, "Floating point overflow"},
-        StopCase{"diameter_beyond_double", [](InputTexts& in) { in.D_Edit = "1e400"s; },
+        StopCase{"diameter_beyond_double", [](InputTexts& in) { in.D_Edit = "1e400"; },
                  Rows{kHeader}, kDefaultSums, "90", "2356.19", 0, "Floating point overflow"},
         StopCase{"two_bolts_at_90_and_270",
                  [](InputTexts& in) {
-                   in.n_Edit = "2"s;
-                   in.alpha_Edit = "90"s;
+                   in.n_Edit = "2";
+                   in.alpha_Edit = "90";
                  },
                  Rows{kHeader,
                       {"0", "90", "1500", "0", "2250000", "0", ""},
@@ -179,15 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{
             "zero_diameter",
             [](InputTexts& in) {
-              in.D_Edit = "0"s;
-              in.n_Edit = "2"s;
+              in.D_Edit = "0";
+              in.n_Edit = "2";
             },
             Rows{kHeader, {"0", "0", "0", "0", "0", "0", ""}, {"1", "180", "0", "0", "0", "0", ""}},
             kZeroSums, "90", "2356.19", 2, "Invalid floating point operation"},
         StopCase{"squares_rounding_to_zero_under_a_nonzero_coordinate",
                  [](InputTexts& in) {
-                   in.D_Edit = "0.02"s;
-                   in.alpha_Edit = "90"s;
+                   in.D_Edit = "0.02";
+                   in.alpha_Edit = "90";
                  },
                  Rows{kHeader,
                       {"0", "90", "0.01", "0", "0", "0", ""},
@@ -195,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"2", "270", "-0.01", "0", "0", "0", ""},
                       {"3", "360", "0", "0.01", "0", "0", ""}},
                  kZeroSums, "90", "2356.19", 4, "Floating point division by zero"},
-        StopCase{"too_many_bolts", [](InputTexts& in) { in.n_Edit = "65537"s; }, Rows{kHeader},
+        StopCase{"too_many_bolts", [](InputTexts& in) { in.n_Edit = "65537"; }, Rows{kHeader},
                  kDefaultSums, "90", "2356.19", 0, "The number of bolts must not exceed 65536"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -203,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(BoltLimit, CalculationStopTest,
                          testing::Values(StopCase{"too_many_bolts_and_a_bad_start_angle",
                                                   [](InputTexts& in) {
-                                                    in.n_Edit = "65537"s;
-                                                    in.alpha_Edit = "abc"s;
+                                                    in.n_Edit = "65537";
+                                                    in.alpha_Edit = "abc";
                                                   },
                                                   Rows{kHeader}, kDefaultSums, "90", "2356.19", 0,
                                                   "'abc' is not a valid floating point value"}),

@@ -5,9 +5,9 @@
 #include <cfenv>
 #include <cmath>
 
-#include "core/extended_common.h"
+#include "core/detail/extended_common.h"
 #if ARVELLE_HAS_X87_LONG_DOUBLE
-#include "core/x87_extended.h"
+#include "core/detail/x87_extended.h"
 #endif
 
 namespace arvelle {

@@ -3,7 +3,7 @@
 // of the rounding, denormal operands and results, results at the overflow edge,
 // cancellation, huge exponent differences, NaNs), must give the same 80 bits or the same
 // fault.
-#include "core/extended_common.h"
+#include "core/detail/extended_common.h"
 
 #if ARVELLE_HAS_X87_LONG_DOUBLE
 
@@ -19,10 +19,10 @@
 #include <string>
 #include <utility>
 
+#include "core/detail/soft_extended.h"
+#include "core/detail/x87_extended.h"
 #include "core/errors.h"
 #include "core/number_text.h"
-#include "core/soft_extended.h"
-#include "core/x87_extended.h"
 
 namespace arvelle {
 namespace {

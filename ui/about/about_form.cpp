@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "ui_about_form.h"
-#include "work_area.h"
+#include "work_area/work_area.h"
 
 #if ARVELLE_HAS_XCB && QT_CONFIG(xcb)
 #include <xcb/xcb.h>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "chart/axis_label_text.h"
+#include "axis_label_text.h"
 
 namespace arvelle {
 

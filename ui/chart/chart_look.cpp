@@ -1,4 +1,4 @@
-#include "chart/chart_look.h"
+#include "chart_look.h"
 
 namespace arvelle {
 

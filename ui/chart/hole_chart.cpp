@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <memory>
 
-#include "chart/chart_look.h"
-#include "chart/mark_glyphs.h"
+#include "chart_look.h"
 #include "core/format_settings.h"
+#include "mark_glyphs.h"
 
 namespace arvelle {
 

@@ -1,4 +1,4 @@
-#include "chart/mark_glyphs.h"
+#include "mark_glyphs.h"
 
 namespace arvelle {
 

@@ -1,4 +1,4 @@
-#include "main/cut_number.h"
+#include "cut_number.h"
 
 #include <QFontMetricsF>
 

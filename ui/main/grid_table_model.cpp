@@ -1,4 +1,4 @@
-#include "main/grid_table_model.h"
+#include "grid_table_model.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "main/grid_view.h"
+#include "grid_view.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,9 +15,9 @@
 #include <algorithm>
 
 #include "core/grid_look.h"
-#include "main/cut_number.h"
+#include "cut_number.h"
+#include "grid_table_model.h"
 #include "main/fonts.h"
-#include "main/grid_table_model.h"
 
 namespace arvelle {
 

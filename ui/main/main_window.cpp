@@ -10,16 +10,16 @@
 #include "arvelle_resources.h"
 #include "chart/hole_chart.h"
 #include "core/grid_look.h"
-#include "main/cut_number.h"
+#include "cut_number.h"
+#include "grid_table_model.h"
+#include "grid_view.h"
 #include "main/error_report.h"
 #include "main/fonts.h"
-#include "main/grid_table_model.h"
-#include "main/grid_view.h"
-#include "main/pictures.h"
-#include "main/sheet_commands.h"
-#include "main/toolkit_settings.h"
+#include "pictures.h"
+#include "sheet_commands.h"
+#include "toolkit_settings.h"
 #include "ui_main_window.h"
-#include "work_area.h"
+#include "work_area/work_area.h"
 
 namespace arvelle {
 

@@ -1,4 +1,4 @@
-#include "main/pictures.h"
+#include "pictures.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "main/sheet_commands.h"
+#include "sheet_commands.h"
 
 #include <QLocale>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "main/toolkit_settings.h"
+#include "toolkit_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "main/up_down.h"
+#include "up_down.h"
 
 #include <QKeyEvent>
 #include <QToolButton>

@@ -1,4 +1,4 @@
-#include "sheet/plan_geometry.h"
+#include "plan_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "arvelle/version.h"
 #include "core/errors.h"
 #include "core/number_text.h"
-#include "sheet/plan_geometry.h"
+#include "plan_geometry.h"
 #include "sheet/sheet_layout.h"
 
 namespace arvelle::sheet {

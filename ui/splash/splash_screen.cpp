@@ -6,7 +6,7 @@
 #include <QThread>
 #include <algorithm>
 
-#include "splash/splash_window.h"
+#include "splash_window.h"
 
 namespace arvelle {
 

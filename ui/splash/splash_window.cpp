@@ -1,4 +1,4 @@
-#include "splash/splash_window.h"
+#include "splash_window.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -12,19 +12,25 @@
 //
 // Two back ends give the same bits: the FPU's own `long double` where it is the x87
 // format, and a software one everywhere else (or wherever ARVELLE_SOFT_EXTENDED is set).
-#include "core/extended_common.h"
+//
+// The back ends live in core/detail/ only because `Extended` is one of them, defined inline
+// for speed: they are not for callers, and a direct include of one does not compile outside
+// core (core's own tests and benchmarks reach them through arvelle_core_internals).
+#define ARVELLE_EXTENDED_INCLUDING_BACK_END
+#include "core/detail/extended_common.h"
 
 #if defined(ARVELLE_SOFT_EXTENDED) || !ARVELLE_HAS_X87_LONG_DOUBLE
-#include "core/soft_extended.h"
+#include "core/detail/soft_extended.h"
 namespace arvelle {
 using Extended = SoftExtended;
 }
 #else
-#include "core/x87_extended.h"
+#include "core/detail/x87_extended.h"
 namespace arvelle {
 using Extended = X87Extended;
 }
 #endif
+#undef ARVELLE_EXTENDED_INCLUDING_BACK_END
 
 namespace arvelle {
 

@@ -1,4 +1,4 @@
-#include "chart/axis_label_text.h"
+#include "axis_label_text.h"
 
 #include <gtest/gtest.h>
 

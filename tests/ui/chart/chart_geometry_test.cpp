@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "chart/axis_label_text.h"
+#include "axis_label_text.h"
 #include "core/point_series.h"
 
 namespace arvelle {

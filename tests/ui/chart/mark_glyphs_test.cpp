@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QTest>
 
-#include "chart/chart_look.h"
-#include "chart/mark_glyphs.h"
+#include "chart_look.h"
+#include "mark_glyphs.h"
 
 namespace arvelle {
 

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "main/cut_number.h"
+#include "cut_number.h"
 #include "main/fonts.h"
 
 using arvelle::CutNumberText;

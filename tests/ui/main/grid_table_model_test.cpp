@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "core/string_grid.h"
-#include "main/grid_table_model.h"
+#include "grid_table_model.h"
 
 using arvelle::GridTableModel;
 using arvelle::StringGrid;

@@ -27,11 +27,11 @@
 #include "core/errors.h"
 #include "core/format_settings.h"
 #include "core/grid_look.h"
+#include "grid_view.h"
 #include "main/fonts.h"
-#include "main/grid_view.h"
 #include "main/main_window.h"
-#include "main/up_down.h"
 #include "modal_driver.h"
+#include "up_down.h"
 
 using arvelle::TForm1;
 using arvelle::test::AnswerNextBox;

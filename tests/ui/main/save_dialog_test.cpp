@@ -1,38 +1,27 @@
 // "Save": the save dialog's settings, the workbook written at the chosen path, the last
 // path offered again, Cancel doing nothing, and no file written anywhere under the
 // user's home folder (Qt's file dialog would keep its history there).
-#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <utility>
 
-#include "application.h"
-#include "main/fonts.h"
+#include "fresh_home.h"
 #include "main/main_window.h"
 #include "modal_driver.h"
 
 using arvelle::TForm1;
 using arvelle::test::DriveNextDialog;
-
-namespace {
-
-QTemporaryDir* freshHome = nullptr;
-
-QStringList FilesUnder(const QString& folder) {
-  QStringList found;
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) found << it.next();
-  return found;
-}
-
-}  // namespace
+using arvelle::test::FilesUnder;
 
 class SaveDialogTest : public QObject {
   Q_OBJECT
+
+ public:
+  explicit SaveDialogTest(QString home) : home_(std::move(home)) {}
 
  private slots:
   void dialogSettings() {
@@ -81,7 +70,7 @@ class SaveDialogTest : public QObject {
       QCOMPARE(workbook.readAll(), saved);
     }
     // The dialog is gone with the window, which is when Qt would store its history.
-    QCOMPARE(FilesUnder(freshHome->path()), QStringList());
+    QCOMPARE(FilesUnder(home_), QStringList());
   }
 
   void cancelledDialogChangesNothing_data() {
@@ -151,22 +140,13 @@ class SaveDialogTest : public QObject {
     }
     QCOMPARE(FilesUnder(elsewhere.path()), QStringList());
   }
+
+ private:
+  const QString home_;
 };
 
 int main(int argc, char** argv) {
-  // Every per-user folder Qt could write into lies under this home.
-  QTemporaryDir home;
-  if (!home.isValid()) return 1;
-  freshHome = &home;
-  qputenv("HOME", home.path().toLocal8Bit());
-  for (const char* name :
-       {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
-    qunsetenv(name);
-  }
-  arvelle::Application application(argc, argv);
-  arvelle::InstallFonts();
-  SaveDialogTest test;
-  return QTest::qExec(&test, argc, argv);
+  return arvelle::test::ExecInFreshHome<SaveDialogTest>(argc, argv);
 }
 
 #include "save_dialog_test.moc"

@@ -2,7 +2,6 @@
 // preview, the PDF's own save dialog, the one-line answer when there is nothing to print
 // and the export's message when the PDF cannot be written.
 #include <QAction>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -11,32 +10,23 @@
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <utility>
 
-#include "application.h"
-#include "main/fonts.h"
+#include "fresh_home.h"
 #include "main/main_window.h"
-#include "main/sheet_commands.h"
 #include "modal_driver.h"
 #include "sheet/sheet_content.h"
 #include "sheet/sheet_pdf.h"
+#include "sheet_commands.h"
 
 using arvelle::SheetCommands;
 using arvelle::TForm1;
 using arvelle::test::AnswerNextBox;
 using arvelle::test::DriveNextDialog;
+using arvelle::test::FilesUnder;
 using arvelle::test::SeenBox;
 
 namespace {
-
-QTemporaryDir* freshHome = nullptr;
-
-QStringList FilesUnder(const QString& folder) {
-  QStringList found;
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) found << it.next();
-  return found;
-}
 
 void Calculate(TForm1& form) {
   QTest::mouseClick(form.findChild<QWidget*>("BitBtn2"), Qt::LeftButton);
@@ -67,6 +57,9 @@ QByteArray Start(const QString& path, int size) {
 
 class SheetCommandsTest : public QObject {
   Q_OBJECT
+
+ public:
+  explicit SheetCommandsTest(QString home) : home_(std::move(home)) {}
 
  private slots:
   void bothGridsOfferTheSheetAndCtrlPPrints() {
@@ -222,23 +215,15 @@ class SheetCommandsTest : public QObject {
 
   void cleanupTestCase() {
     // Qt's file dialogs would keep their history under the home folder.
-    QCOMPARE(FilesUnder(freshHome->path()), QStringList());
+    QCOMPARE(FilesUnder(home_), QStringList());
   }
+
+ private:
+  const QString home_;
 };
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  if (!home.isValid()) return 1;
-  freshHome = &home;
-  qputenv("HOME", home.path().toLocal8Bit());
-  for (const char* name :
-       {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
-    qunsetenv(name);
-  }
-  arvelle::Application application(argc, argv);
-  arvelle::InstallFonts();
-  SheetCommandsTest test;
-  return QTest::qExec(&test, argc, argv);
+  return arvelle::test::ExecInFreshHome<SheetCommandsTest>(argc, argv);
 }
 
 #include "sheet_commands_test.moc"

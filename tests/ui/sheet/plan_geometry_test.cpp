@@ -1,5 +1,5 @@
 // The bolt plan's geometry: where the circle, the bolts and their labels go.
-#include "sheet/plan_geometry.h"
+#include "plan_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "splash/splash_screen.h"
-#include "splash/splash_window.h"
+#include "splash_window.h"
 
 using namespace std::chrono_literals;
 using arvelle::SplashWindow;

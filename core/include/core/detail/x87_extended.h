@@ -1,12 +1,15 @@
 #pragma once
 // The native back end of `Extended`: the x87's own `long double`, checked after each
 // operation. Only for targets whose `long double` is the x87 80-bit format.
+#if !defined(ARVELLE_EXTENDED_INCLUDING_BACK_END) && !defined(ARVELLE_CORE_INTERNALS)
+#error "A back end of Extended is core's own: include \"core/extended.h\""
+#endif
 #include <cfloat>
 #include <compare>
 #include <cstdint>
 #include <cstring>
 
-#include "core/extended_common.h"
+#include "core/detail/extended_common.h"
 
 namespace arvelle {
 

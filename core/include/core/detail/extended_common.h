@@ -1,6 +1,9 @@
 #pragma once
 // What the two back ends of `Extended` share: the bit layout of the 80-bit format and the
 // faults they raise. Callers use core/extended.h.
+#if !defined(ARVELLE_EXTENDED_INCLUDING_BACK_END) && !defined(ARVELLE_CORE_INTERNALS)
+#error "A back end of Extended is core's own: include \"core/extended.h\""
+#endif
 #include <cfloat>
 #include <cstdint>
 

@@ -5,11 +5,14 @@
 // nearest value, ties to even, at the full 64-bit significand; results below the normal
 // range become denormals as the x87 makes them with underflow masked; a NaN operand gives
 // the NaN the x87 would give. The faults are those of the native back end.
+#if !defined(ARVELLE_EXTENDED_INCLUDING_BACK_END) && !defined(ARVELLE_CORE_INTERNALS)
+#error "A back end of Extended is core's own: include \"core/extended.h\""
+#endif
 #include <bit>
 #include <compare>
 #include <cstdint>
 
-#include "core/extended_common.h"
+#include "core/detail/extended_common.h"
 
 namespace arvelle {
 
