@@ -16,6 +16,11 @@
 #include "messages.h"
 
 namespace arvelle::xls::cfb {
+
+using bytes::Bytes;
+using bytes::ReadU16;
+using bytes::ReadU32;
+
 namespace {
 
 
@@ -23,7 +28,7 @@ namespace {
 // one call of ReadStorage, so the bound is also what keeps a crafted nest off the stack.
 constexpr int kMaxStorageDepth = 32;
 
-[[noreturn]] void Damaged(const std::string& why) { ThrowDamagedCompoundDocument(why); }
+[[noreturn]] void Damaged(const std::string& why) { messages::ThrowDamagedCompoundDocument(why); }
 
 struct DirectoryEntry {
   std::u16string name;

@@ -9,7 +9,7 @@
 #include "core/errors.h"
 #include "core/utf.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::messages {
 
 namespace {
 
@@ -148,4 +148,4 @@ void ThrowTableNotOneSheet() { throw Exception("The table's workbook must have o
 
 void ThrowNoTable() { throw Exception("No table to add to the workbook"); }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::messages

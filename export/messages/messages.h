@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace arvelle::xls {
+namespace arvelle::xls::messages {
 
 // `text` as it may be shown on a terminal: control characters (C0, DEL, C1) and bytes that
 // are no UTF-8 are written as \xHH, so that a file name cannot
@@ -76,4 +76,4 @@ std::string FullPath(const std::string& path);
 [[noreturn]] void ThrowTableNotOneSheet();
 [[noreturn]] void ThrowNoTable();
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::messages

@@ -10,7 +10,11 @@
 #include "little_endian.h"
 #include "messages.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::read {
+
+using bytes::ReadU16;
+using bytes::ReadU32;
+
 namespace {
 
 using namespace biff;
@@ -23,7 +27,7 @@ class Failure {
  public:
   explicit Failure(const std::string& fileName) : fileName_(fileName) {}
   [[noreturn]] void operator()(const std::string& why) const {
-    ThrowWorkbookRefused(fileName_, why);
+    messages::ThrowWorkbookRefused(fileName_, why);
   }
 
  private:
@@ -205,4 +209,4 @@ WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
   return book;
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::read

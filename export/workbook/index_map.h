@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
 
 template <typename T>
 class IndexMap {
@@ -54,4 +54,4 @@ class IndexMap {
   std::vector<value_type> items_;
 };
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

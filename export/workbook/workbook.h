@@ -12,7 +12,7 @@
 #include "index_map.h"
 #include "palette.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
 
 enum class HorizontalAlign : std::uint8_t { General, Left, Centre, Right };
 enum class VerticalAlign : std::uint8_t { Top, Centre, Bottom };
@@ -111,4 +111,4 @@ class Workbook {
   std::vector<CellFormat> cellFormats_;
 };
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

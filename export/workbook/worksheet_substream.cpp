@@ -9,7 +9,12 @@
 #include "rk_number.h"
 #include "xl_string.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
+
+using bytes::Bytes;
+using bytes::ByteWriter;
+using bytes::PatchU32;
+
 namespace {
 
 using namespace biff;
@@ -210,14 +215,14 @@ void WriteWindow2AndSelection(BiffStream& stream, const Worksheet& sheet, bool a
 void WriteWorksheet(BiffStream& stream, const Worksheet& sheet, bool active,
                     const SharedStrings& strings, const CellIndexes& indexes) {
   if (!sheet.rows.empty() && sheet.rows.rbegin()->first >= kMaxRows)
-    ThrowWorksheetRowsExceeded();
+    messages::ThrowWorksheetRowsExceeded();
   int firstCol = kMaxColumns, lastCol = -1;
   for (const auto& [r, row] : sheet.rows)
     if (!row.cells.empty()) {
       firstCol = std::min(firstCol, row.cells.begin()->first);
       lastCol = std::max(lastCol, row.cells.rbegin()->first);
     }
-  if (lastCol >= kMaxColumns) ThrowWorksheetColumnsExceeded();
+  if (lastCol >= kMaxColumns) messages::ThrowWorksheetColumnsExceeded();
   const std::uint32_t firstRow =
       sheet.rows.empty() ? 0 : static_cast<std::uint32_t>(sheet.rows.begin()->first);
   const std::uint32_t endRow =
@@ -262,4 +267,4 @@ void WriteWorksheet(BiffStream& stream, const Worksheet& sheet, bool active,
   stream.Write(kEof);
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

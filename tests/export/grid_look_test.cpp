@@ -9,6 +9,21 @@
 #include "table_export.h"
 
 namespace arvelle::xls {
+
+using table::BlockFormat;
+using table::ColumnWidthOfPixels;
+using table::FontHeightOfPixels;
+using table::RowHeightOfPixels;
+using table::WorkbookOfTable;
+using workbook::CellFormat;
+using workbook::ColourIndexOfEntry;
+using workbook::HorizontalAlign;
+using workbook::NearestPaletteEntry;
+using workbook::Rgb;
+using workbook::VerticalAlign;
+using workbook::Workbook;
+using workbook::Worksheet;
+
 namespace {
 
 TEST(GridSizes, ColumnWidthIsPixelsTimes256Over7ToTheNearest) {
