@@ -11,6 +11,7 @@
 namespace arvelle::xls::append {
 
 using bytes::Bytes;
+using messages::WorkbookRefusal;
 using read::WorkbookRecords;
 using workbook::CellFormat;
 using workbook::CellXfRecordData;
@@ -68,16 +69,14 @@ std::vector<XfIndex> MergeCellFormats(const WorkbookRecords& book, const Workboo
     std::optional<std::size_t> fontIndex = fonts.Find(font);
     if (!fontIndex) {
       if (fonts.Size() >= kMaxFontCount)
-        messages::ThrowWorkbookRefused(fileName,
-                                       "already holds the most fonts a workbook can hold (510)");
+        messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kFontsFull);
       fontIndex = fonts.Add(font);
     }
     const Bytes xf = CellXfRecordData(format, FontReference(*fontIndex));
     std::optional<std::size_t> xfIndex = xfs.Find(xf);
     if (!xfIndex) {
       if (xfs.Size() >= static_cast<std::size_t>(kMaxXfCount))
-        messages::ThrowWorkbookRefused(
-            fileName, "already holds the most cell formats a workbook can hold (4050)");
+        messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kCellFormatsFull);
       xfIndex = xfs.Add(xf);
     }
     xfOfTableXf.push_back(static_cast<XfIndex>(*xfIndex));

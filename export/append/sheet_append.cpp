@@ -27,6 +27,7 @@ using bytes::ByteWriter;
 using bytes::PatchU16;
 using bytes::PatchU32;
 using bytes::ReadU16;
+using messages::WorkbookRefusal;
 using read::ReadWorkbookRecords;
 using read::SheetEntry;
 using read::Substream;
@@ -47,21 +48,18 @@ Bytes Copy(std::span<const std::uint8_t> data) { return Bytes(data.begin(), data
 void CheckCarriedOver(const WorkbookRecords& book, const std::string& fileName) {
   const Substream& globals = book.globals;
   if (!book.WithId(globals, kWriteProtect).empty())
-    messages::ThrowWorkbookRefused(
-        fileName, "is protected against changes with a password; a sheet cannot be added to it");
+    messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kWriteProtected);
   for (std::size_t i : book.WithId(globals, kProtect)) {
     const auto& data = book.records[i].data;
     if (data.size() >= kProtectLock + 2 && ReadU16(data, kProtectLock) != 0)
-      messages::ThrowWorkbookRefused(fileName,
-                                     "protects its structure; a sheet cannot be added to it");
+      messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kStructureProtected);
   }
   if (book.WithId(globals, kXf).size() < kFirstUserXf)
-    messages::ThrowWorkbookRefused(
-        fileName, "is damaged: it holds fewer than the 16 cell formats every workbook has");
+    messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kTooFewCellFormats);
   if (book.WithId(globals, kFont).empty())
-    messages::ThrowWorkbookRefused(fileName, "is damaged: it holds no fonts");
+    messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kNoFonts);
   if (book.WithId(globals, kBoundSheet).empty())
-    messages::ThrowWorkbookRefused(fileName, "is damaged: it holds no sheets");
+    messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kNoSheets);
 }
 
 // The name of the added sheet: the requested one, or by the rule of NameOfAddedSheet.
@@ -69,14 +67,12 @@ std::u16string AddedSheetName(const WorkbookRecords& book, const AppendRequest& 
   std::vector<std::u16string> names;
   for (const SheetEntry& entry : book.sheetList) names.push_back(entry.name);
   if (request.sheetPos >= 1 && request.sheetPos <= static_cast<int>(names.size()))
-    messages::ThrowWorkbookRefused(
-        request.fileName, "cannot take a sheet between its sheets; only after the last one");
+    messages::ThrowWorkbookRefused(request.fileName, WorkbookRefusal::kSheetBetweenSheets);
   const std::u16string name =
       request.sheetName.empty() ? NameOfAddedSheet(names) : text::Utf16FromUtf8(request.sheetName);
   for (const std::u16string& existing : names)
     if (SameSheetName(existing, name))
-      messages::ThrowWorkbookRefused(
-          request.fileName, "already has a sheet named " + messages::Quoted(request.sheetName));
+      messages::ThrowSheetNameTaken(request.fileName, request.sheetName);
   return name;
 }
 
@@ -90,7 +86,7 @@ void PlanTabIds(const WorkbookRecords& book, RecordSplicer& splicer, const std::
     while (used.contains(id)) ++id;  // at most one id per two bytes of the record
     data.resize(data.size() & ~std::size_t{1});
     if (data.size() + 2 > kMaxRecordData || id > kMaxTabId)
-      messages::ThrowWorkbookRefused(fileName, "holds too many sheets");
+      messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kTooManySheets);
     ByteWriter(data).U16(id);
     splicer.Replace(i, std::move(data));
   }
@@ -164,8 +160,7 @@ Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
   });
   Bytes stream = splicer.Splice();
   if (stream.size() > std::numeric_limits<std::uint32_t>::max())
-    messages::ThrowWorkbookRefused(request.fileName,
-                                   "would grow past the largest size a workbook stream can have");
+    messages::ThrowWorkbookRefused(request.fileName, WorkbookRefusal::kStreamWouldOverflow);
   PatchU32(stream, entry.PlyPositionField(), static_cast<std::uint32_t>(sheetStart));
   return stream;
 }

@@ -86,8 +86,13 @@ void ThrowInvalidFile(const std::string& fileName) {
   throw Exception("The file " + Quoted(fileName) + " is invalid");
 }
 
-void ThrowWorkbookRefused(const std::string& fileName, const std::string& why) {
-  throw Exception("The workbook " + Quoted(fileName) + " " + why);
+void ThrowWorkbookRefused(const std::string& fileName, WorkbookRefusal why) {
+  throw Exception("The workbook " + Quoted(fileName) + " " + std::string(ReasonText(why)));
+}
+
+void ThrowSheetNameTaken(const std::string& fileName, const std::string& sheetName) {
+  throw Exception("The workbook " + Quoted(fileName) + " already has a sheet named " +
+                  Quoted(sheetName));
 }
 
 void ThrowSheetNameTooLong(const std::string& sheetName) {
@@ -110,8 +115,13 @@ void ThrowTextTooLong() {
   throw Exception("A text in the workbook is longer than 65535 characters");
 }
 
-void ThrowDamagedCompoundDocument(const std::string& why) {
-  throw Exception("The compound document is damaged: " + why);
+void ThrowDamagedCompoundDocument(CompoundDamage why) {
+  throw Exception("The compound document is damaged: " + std::string(ReasonText(why)));
+}
+
+void ThrowDamagedChain(SectorChain chain, ChainDamage why) {
+  throw Exception("The compound document is damaged: " + std::string(ChainName(chain)) + " " +
+                  std::string(ReasonText(why)));
 }
 
 void ThrowNoEntryName(std::string_view utf8) {
