@@ -44,13 +44,7 @@ std::string Printable(const std::string& text) {
   return shown;
 }
 
-std::string Quoted(const std::string& text) {
-  // Appended piece by piece: GCC 12 at -O3 warns about the temporaries of operator+ here.
-  std::string quoted = "\"";
-  quoted += Printable(text);
-  quoted += '"';
-  return quoted;
-}
+std::string Quoted(const std::string& text) { return '"' + Printable(text) + '"'; }
 
 std::string FullPath(const std::string& path) {
   std::error_code error;
