@@ -70,7 +70,8 @@ Bytes GrownWorkbookFile(std::size_t size) {
   arvelle::xls::workbook::Workbook workbook;
   arvelle::xls::workbook::Worksheet& sheet = workbook.Sheets().front();
   for (int row = 0; row < 8192; ++row)
-    for (int column = 0; column < 8; ++column) sheet.At(row, column).value = row * 0.37 + column;
+    for (int column = 0; column < 8; ++column)
+      sheet.rows[row].cells[column].value = row * 0.37 + column;
   const Bytes one = arvelle::xls::workbook::WriteWorkbookStream(workbook);
   const std::vector<RecordAt> records = RecordsOf(one);
   std::size_t globalsEnd = 0;

@@ -84,9 +84,6 @@ struct Worksheet {
   bool showHeadings = true;
   bool summaryRowsBelow = true;
   bool summaryColumnsRight = true;
-
-  // The cell at (row, column), both from 0, made blank with the default format if new.
-  Cell& At(int row, int column) { return rows[row].cells[column]; }
 };
 
 class Workbook {
