@@ -72,16 +72,14 @@ struct PageSetup {
   std::u16string footer;
 };
 
+// Columns without a width of their own are 8 characters wide, rows without a height of
+// their own 12.75 pt high; headings are shown, gridlines never printed.
 struct Worksheet {
   std::u16string name;
   IndexMap<Row> rows;  // by row, from 0
   std::vector<ColumnWidth> columnWidths;
-  std::uint16_t defaultColumnWidth = 8;       // characters
-  std::uint16_t defaultRowHeightTwips = 255;  // 12.75 pt
   PageSetup pageSetup;
   bool showGridlines = true;
-  bool printGridlines = false;
-  bool showHeadings = true;
   bool summaryRowsBelow = true;
   bool summaryColumnsRight = true;
 };
