@@ -25,7 +25,7 @@
 
 namespace {
 
-using arvelle::xls::Bytes;
+using arvelle::xls::bytes::Bytes;
 using namespace arvelle::xls::biff;
 
 struct RecordAt {
@@ -37,8 +37,8 @@ struct RecordAt {
 std::vector<RecordAt> RecordsOf(const Bytes& stream) {
   std::vector<RecordAt> records;
   for (std::size_t at = 0; at + 4 <= stream.size();) {
-    const std::size_t size = arvelle::xls::ReadU16(stream, at + 2);
-    records.push_back({arvelle::xls::ReadU16(stream, at), at, size});
+    const std::size_t size = arvelle::xls::bytes::ReadU16(stream, at + 2);
+    records.push_back({arvelle::xls::bytes::ReadU16(stream, at), at, size});
     at += 4 + size;
   }
   return records;
@@ -46,7 +46,7 @@ std::vector<RecordAt> RecordsOf(const Bytes& stream) {
 
 Bytes BoundSheet(std::uint32_t position, const std::string& name) {
   Bytes data;
-  arvelle::xls::ByteWriter w(data);
+  arvelle::xls::bytes::ByteWriter w(data);
   w.U32(position);
   w.U8(0);
   w.U8(0);
@@ -57,7 +57,7 @@ Bytes BoundSheet(std::uint32_t position, const std::string& name) {
 }
 
 void AppendRecord(Bytes& out, std::uint16_t id, const Bytes& data) {
-  arvelle::xls::ByteWriter w(out);
+  arvelle::xls::bytes::ByteWriter w(out);
   w.U16(id);
   w.U16(static_cast<std::uint16_t>(data.size()));
   out.insert(out.end(), data.begin(), data.end());
@@ -67,11 +67,12 @@ void AppendRecord(Bytes& out, std::uint16_t id, const Bytes& data) {
 // one sheet entry and tab id per copy of an 8192-row sheet of numbers, then the copies,
 // each with its row-index positions moved to where it lies.
 Bytes GrownWorkbookFile(std::size_t size) {
-  arvelle::xls::Workbook workbook;
-  arvelle::xls::Worksheet& sheet = workbook.Sheets().front();
+  arvelle::xls::workbook::Workbook workbook;
+  arvelle::xls::workbook::Worksheet& sheet = workbook.Sheets().front();
   for (int row = 0; row < 8192; ++row)
-    for (int column = 0; column < 8; ++column) sheet.At(row, column).value = row * 0.37 + column;
-  const Bytes one = arvelle::xls::WriteWorkbookStream(workbook);
+    for (int column = 0; column < 8; ++column)
+      sheet.rows[row].cells[column].value = row * 0.37 + column;
+  const Bytes one = arvelle::xls::workbook::WriteWorkbookStream(workbook);
   const std::vector<RecordAt> records = RecordsOf(one);
   std::size_t globalsEnd = 0;
   for (const RecordAt& r : records)
@@ -98,7 +99,7 @@ Bytes GrownWorkbookFile(std::size_t size) {
       } else if (r.id == kTabId) {
         Bytes ids;
         for (std::size_t i = 0; i < copies; ++i)
-          arvelle::xls::ByteWriter(ids).U16(static_cast<std::uint16_t>(i + 1));
+          arvelle::xls::bytes::ByteWriter(ids).U16(static_cast<std::uint16_t>(i + 1));
         AppendRecord(out, kTabId, ids);
       } else {
         AppendRecord(out, r.id, data);
@@ -117,8 +118,8 @@ Bytes GrownWorkbookFile(std::size_t size) {
       if (r.position >= globalsEnd && r.id == kIndex)
         for (std::size_t field = 12; field + 4 <= r.size; field += 4) {
           const std::size_t where = at + (r.position - globalsEnd) + 4 + field;
-          const std::uint32_t old = arvelle::xls::ReadU32(stream, where);
-          if (old != 0) arvelle::xls::PatchU32(stream, where, old + moved);
+          const std::uint32_t old = arvelle::xls::bytes::ReadU32(stream, where);
+          if (old != 0) arvelle::xls::bytes::PatchU32(stream, where, old + moved);
         }
   }
   return arvelle::xls::cfb::BuildCompoundDocument({{"Workbook", std::move(stream)}});

@@ -67,8 +67,8 @@ void FlushToDisk(const std::string& path) {
 // and flushed to the disk, as a save flushes its file.
 void OfstreamSameBytes(benchmark::State& state, bool flushed) {
   const arvelle::StringGrid& grid = TableWithBolts(static_cast<int>(state.range(0)));
-  const std::vector<std::uint8_t> bytes = arvelle::xls::XlsFileOfWorkbook(
-      arvelle::xls::WorkbookOfTable(grid, arvelle::MainWindowGridLook(), "."));
+  const std::vector<std::uint8_t> bytes = arvelle::xls::workbook::XlsFileOfWorkbook(
+      arvelle::xls::table::WorkbookOfTable(grid, arvelle::MainWindowGridLook(), "."));
   const std::string path = BenchFile(flushed ? "ofstream_flushed" : "ofstream");
   for (auto _ : state) {
     {
@@ -136,8 +136,8 @@ void BM_CopyThreeMegabytesFlushed(benchmark::State& state) { CopyThreeMegabytes(
 void BM_BuildFileBytes(benchmark::State& state) {
   const arvelle::StringGrid& grid = TableWithBolts(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    auto bytes = arvelle::xls::XlsFileOfWorkbook(
-        arvelle::xls::WorkbookOfTable(grid, arvelle::MainWindowGridLook(), "."));
+    auto bytes = arvelle::xls::workbook::XlsFileOfWorkbook(
+        arvelle::xls::table::WorkbookOfTable(grid, arvelle::MainWindowGridLook(), "."));
     benchmark::DoNotOptimize(bytes.data());
   }
 }
@@ -147,9 +147,9 @@ void BM_BuildFileBytes(benchmark::State& state) {
 arvelle::xls::cfb::CompoundDocument DocumentWithWorkbookOf(std::size_t bytes) {
   arvelle::xls::cfb::CompoundDocument document;
   document.children = {
-      {"Workbook", false, {}, arvelle::xls::Bytes(bytes, 0x5A), {}},
-      {"\x05SummaryInformation", false, {}, arvelle::xls::Bytes(72, 1), {}},
-      {"\x05DocumentSummaryInformation", false, {}, arvelle::xls::Bytes(72, 2), {}}};
+      {"Workbook", false, {}, arvelle::xls::bytes::Bytes(bytes, 0x5A), {}},
+      {"\x05SummaryInformation", false, {}, arvelle::xls::bytes::Bytes(72, 1), {}},
+      {"\x05DocumentSummaryInformation", false, {}, arvelle::xls::bytes::Bytes(72, 2), {}}};
   return document;
 }
 

@@ -21,17 +21,17 @@ namespace {
 // sheet. The file is held from before it is read until the new one is in its place, so
 // that a second save at the same time adds its sheet to this one's file, or is refused;
 // the old file stays as it is until the new one is complete.
-bool AppendToExistingFile(const xls::Workbook& table, const std::string& fileName,
+bool AppendToExistingFile(const xls::workbook::Workbook& table, const std::string& fileName,
                           const std::string& sheetName, int sheetPos, int selectSheet) {
   xls::file::HeldFile held(fileName);
-  xls::Bytes existing = held.Read();
-  xls::AppendRequest request;
-  request.fileName = xls::FullPath(fileName);
+  xls::bytes::Bytes existing = held.Read();
+  xls::append::AppendRequest request;
+  request.fileName = xls::messages::FullPath(fileName);
   request.table = &table;
   request.sheetName = sheetName;
   request.sheetPos = sheetPos;
   request.selectSheet = selectSheet;
-  held.Replace(xls::AppendTableToWorkbookImage(std::move(existing), request).Pieces());
+  held.Replace(xls::append::AppendTableToWorkbookImage(std::move(existing), request).Pieces());
   return true;
 }
 
@@ -40,12 +40,12 @@ bool AppendToExistingFile(const xls::Workbook& table, const std::string& fileNam
 bool XLSExport(const StringGrid& grid, const GridLook& look, const std::string& fileName,
                const std::string& sheetName, int sheetPos, int selectSheet,
                InsertInSheet /*insert*/) {
-  xls::Workbook workbook =
-      xls::WorkbookOfTable(grid, look, SeparatorUtf8(FormatSettings.DecimalSeparator));
+  xls::workbook::Workbook workbook =
+      xls::table::WorkbookOfTable(grid, look, SeparatorUtf8(FormatSettings.DecimalSeparator));
   if (!sheetName.empty()) {
     const std::u16string name = text::Utf16FromUtf8(sheetName);
     if (name.size() > static_cast<std::size_t>(kSheetNameMaxLength))
-      xls::ThrowSheetNameTooLong(sheetName);
+      xls::messages::ThrowSheetNameTooLong(sheetName);
     workbook.Sheets().front().name = name;
   }
   // An empty name matches no sheet, so how a named sheet would be written into does not
@@ -54,7 +54,7 @@ bool XLSExport(const StringGrid& grid, const GridLook& look, const std::string& 
     return AppendToExistingFile(workbook, fileName, sheetName, sheetPos, selectSheet);
   const int sheets = static_cast<int>(workbook.Sheets().size());
   workbook.activeSheet = selectSheet >= 1 && selectSheet <= sheets ? selectSheet - 1 : 0;
-  xls::file::WriteNewFile(fileName, xls::XlsImageOfWorkbook(workbook).Pieces());
+  xls::file::WriteNewFile(fileName, xls::workbook::XlsImageOfWorkbook(workbook).Pieces());
   return true;
 }
 

@@ -18,39 +18,39 @@
 namespace {
 
 // A small table with a text, so that the shared strings are taken through as well.
-const arvelle::xls::Workbook& Table() {
-  static const arvelle::xls::Workbook table = [] {
+const arvelle::xls::workbook::Workbook& Table() {
+  static const arvelle::xls::workbook::Workbook table = [] {
     arvelle::StringGrid grid(7, 4);
     grid.SetCellEx(1, 1, "36");
     grid.SetCellEx(2, 1, "1060.66");
     grid.SetCellEx(3, 2, "1.5E16");
     grid.SetCellEx(4, 3, "hole");
-    return arvelle::xls::WorkbookOfTable(grid, arvelle::MainWindowGridLook(), ".");
+    return arvelle::xls::table::WorkbookOfTable(grid, arvelle::MainWindowGridLook(), ".");
   }();
   return table;
 }
 
 // Bytes that are no compound document are taken as a Workbook stream and put into one first,
 // so that mutations reach the record reader instead of ending in the container's checks.
-arvelle::xls::Bytes FileOf(const std::uint8_t* data, std::size_t size) {
+arvelle::xls::bytes::Bytes FileOf(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   if (arvelle::xls::cfb::HasCompoundSignature(bytes))
-    return arvelle::xls::Bytes(bytes.begin(), bytes.end());
+    return arvelle::xls::bytes::Bytes(bytes.begin(), bytes.end());
   return arvelle::xls::cfb::BuildCompoundDocument(
-      {{"Workbook", arvelle::xls::Bytes(bytes.begin(), bytes.end())}});
+      {{"Workbook", arvelle::xls::bytes::Bytes(bytes.begin(), bytes.end())}});
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  arvelle::xls::AppendRequest request;
+  arvelle::xls::append::AppendRequest request;
   request.fileName = "/fuzz/book.xls";
   request.table = &Table();
   try {
-    const arvelle::xls::Bytes file =
-        arvelle::xls::AppendTableToWorkbook(FileOf(data, size), request);
+    const arvelle::xls::bytes::Bytes file =
+        arvelle::xls::append::AppendTableToWorkbook(FileOf(data, size), request);
     try {
-      (void)arvelle::xls::AppendTableToWorkbook(file, request);
+      (void)arvelle::xls::append::AppendTableToWorkbook(file, request);
     } catch (const arvelle::Exception& error) {
       // Only tables that are full already may refuse the second sheet.
       const std::string& message = error.Message();

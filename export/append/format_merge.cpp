@@ -8,7 +8,17 @@
 #include "globals_substream.h"
 #include "messages.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
+
+using bytes::Bytes;
+using messages::WorkbookRefusal;
+using read::WorkbookRecords;
+using workbook::CellFormat;
+using workbook::CellXfRecordData;
+using workbook::FontRecordData;
+using workbook::Workbook;
+using workbook::XfIndex;
+
 namespace {
 
 using namespace biff;
@@ -59,15 +69,14 @@ std::vector<XfIndex> MergeCellFormats(const WorkbookRecords& book, const Workboo
     std::optional<std::size_t> fontIndex = fonts.Find(font);
     if (!fontIndex) {
       if (fonts.Size() >= kMaxFontCount)
-        ThrowWorkbookRefused(fileName, "already holds the most fonts a workbook can hold (510)");
+        messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kFontsFull);
       fontIndex = fonts.Add(font);
     }
     const Bytes xf = CellXfRecordData(format, FontReference(*fontIndex));
     std::optional<std::size_t> xfIndex = xfs.Find(xf);
     if (!xfIndex) {
       if (xfs.Size() >= static_cast<std::size_t>(kMaxXfCount))
-        ThrowWorkbookRefused(fileName,
-                             "already holds the most cell formats a workbook can hold (4050)");
+        messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kCellFormatsFull);
       xfIndex = xfs.Add(xf);
     }
     xfOfTableXf.push_back(static_cast<XfIndex>(*xfIndex));
@@ -77,4 +86,4 @@ std::vector<XfIndex> MergeCellFormats(const WorkbookRecords& book, const Workboo
   return xfOfTableXf;
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

@@ -10,12 +10,14 @@
 #include "workbook_reader.h"
 #include "worksheet_substream.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
 
 // Plans the new FONT and XF records in `splicer` and returns the workbook's XF index for
 // each of the table's. Throws arvelle::Exception, naming `fileName`, when the workbook's
 // font or cell-format table is full.
-std::vector<XfIndex> MergeCellFormats(const WorkbookRecords& book, const Workbook& table,
-                                      RecordSplicer& splicer, const std::string& fileName);
+std::vector<workbook::XfIndex> MergeCellFormats(const read::WorkbookRecords& book,
+                                                const workbook::Workbook& table,
+                                                RecordSplicer& splicer,
+                                                const std::string& fileName);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

@@ -8,7 +8,12 @@
 #include "biff_records.h"
 #include "little_endian.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
+
+using read::SheetEntry;
+using read::Substream;
+using read::WorkbookRecords;
+
 namespace {
 
 using namespace biff;
@@ -189,4 +194,4 @@ std::optional<std::string> RecordNotAsLaidOut(const WorkbookRecords& book) {
   return std::nullopt;
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

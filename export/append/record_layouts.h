@@ -11,7 +11,7 @@
 
 #include "workbook_reader.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
 
 // What is wrong with the first such record of `book`'s globals, in words for a developer
 // ("the shared string table holds fewer strings than it counts"), or std::nullopt when every
@@ -20,6 +20,6 @@ namespace arvelle::xls {
 // SUPBOOK and EXTERNSHEET records longer than their layout are accepted, as readers accept
 // them; a shared string table must end with its last string, since the added strings follow
 // it and would be counted from whatever lay between.
-std::optional<std::string> RecordNotAsLaidOut(const WorkbookRecords& book);
+std::optional<std::string> RecordNotAsLaidOut(const read::WorkbookRecords& book);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

@@ -4,7 +4,14 @@
 
 #include "biff_records.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
+
+using bytes::Bytes;
+using bytes::PatchU32;
+using bytes::ReadU32;
+using read::BiffRecord;
+using read::SheetEntry;
+using read::Substream;
 
 using namespace biff;
 
@@ -89,4 +96,4 @@ void RecordSplicer::MoveField(Bytes& out, std::size_t record, std::size_t offset
   PatchU32(out, at, Moved(ReadU32(out, at)));
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

@@ -13,32 +13,32 @@
 #include "biff_stream.h"
 #include "workbook_reader.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
 
 class RecordSplicer {
  public:
   // `book` must outlive the splicer.
-  explicit RecordSplicer(const WorkbookRecords& book) : book_(book) {}
+  explicit RecordSplicer(const read::WorkbookRecords& book) : book_(book) {}
 
   // The data of record `record` becomes `data`; its CONTINUE records stay as they are.
-  void Replace(std::size_t record, Bytes data);
+  void Replace(std::size_t record, bytes::Bytes data);
 
   // Writes new records after record `record` and the CONTINUE records that carry on its
   // data. `write` runs when the new stream has reached that place, so every position it
   // learns from the stream is final. Writers after the same record run in the order given.
-  using Writer = std::function<void(BiffStream&)>;
+  using Writer = std::function<void(biff::BiffStream&)>;
   void InsertAfter(std::size_t record, Writer write);
 
   // The new stream. Runs each writer once.
-  Bytes Splice();
+  bytes::Bytes Splice();
 
  private:
   std::size_t NewPosition(std::size_t oldPosition) const;
   std::uint32_t Moved(std::uint32_t oldPosition) const;
-  void MoveField(Bytes& out, std::size_t record, std::size_t offset) const;
+  void MoveField(bytes::Bytes& out, std::size_t record, std::size_t offset) const;
 
-  const WorkbookRecords& book_;
-  std::map<std::size_t, Bytes> replaced_;
+  const read::WorkbookRecords& book_;
+  std::map<std::size_t, bytes::Bytes> replaced_;
   std::map<std::size_t, std::vector<Writer>> inserted_;
   // From each mark on, the old stream's bytes are copied as they are: the byte at `from`
   // went to `to`, and the bytes after it follow it, up to the next mark. A few marks per
@@ -50,4 +50,4 @@ class RecordSplicer {
   std::vector<Move> moves_;
 };
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

@@ -20,7 +20,24 @@
 #include "worksheet_substream.h"
 #include "xl_string.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
+
+using bytes::Bytes;
+using bytes::ByteWriter;
+using bytes::PatchU16;
+using bytes::PatchU32;
+using bytes::ReadU16;
+using messages::WorkbookRefusal;
+using read::ReadWorkbookRecords;
+using read::SheetEntry;
+using read::Substream;
+using read::WorkbookRecords;
+using workbook::CellIndexes;
+using workbook::kWorkbookStreamName;
+using workbook::SharedStrings;
+using workbook::Workbook;
+using workbook::WriteWorksheet;
+
 namespace {
 
 using namespace biff;
@@ -31,20 +48,18 @@ Bytes Copy(std::span<const std::uint8_t> data) { return Bytes(data.begin(), data
 void CheckCarriedOver(const WorkbookRecords& book, const std::string& fileName) {
   const Substream& globals = book.globals;
   if (!book.WithId(globals, kWriteProtect).empty())
-    ThrowWorkbookRefused(
-        fileName, "is protected against changes with a password; a sheet cannot be added to it");
+    messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kWriteProtected);
   for (std::size_t i : book.WithId(globals, kProtect)) {
     const auto& data = book.records[i].data;
     if (data.size() >= kProtectLock + 2 && ReadU16(data, kProtectLock) != 0)
-      ThrowWorkbookRefused(fileName, "protects its structure; a sheet cannot be added to it");
+      messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kStructureProtected);
   }
   if (book.WithId(globals, kXf).size() < kFirstUserXf)
-    ThrowWorkbookRefused(fileName,
-                         "is damaged: it holds fewer than the 16 cell formats every workbook has");
+    messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kTooFewCellFormats);
   if (book.WithId(globals, kFont).empty())
-    ThrowWorkbookRefused(fileName, "is damaged: it holds no fonts");
+    messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kNoFonts);
   if (book.WithId(globals, kBoundSheet).empty())
-    ThrowWorkbookRefused(fileName, "is damaged: it holds no sheets");
+    messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kNoSheets);
 }
 
 // The name of the added sheet: the requested one, or by the rule of NameOfAddedSheet.
@@ -52,14 +67,12 @@ std::u16string AddedSheetName(const WorkbookRecords& book, const AppendRequest& 
   std::vector<std::u16string> names;
   for (const SheetEntry& entry : book.sheetList) names.push_back(entry.name);
   if (request.sheetPos >= 1 && request.sheetPos <= static_cast<int>(names.size()))
-    ThrowWorkbookRefused(request.fileName,
-                         "cannot take a sheet between its sheets; only after the last one");
+    messages::ThrowWorkbookRefused(request.fileName, WorkbookRefusal::kSheetBetweenSheets);
   const std::u16string name =
       request.sheetName.empty() ? NameOfAddedSheet(names) : text::Utf16FromUtf8(request.sheetName);
   for (const std::u16string& existing : names)
     if (SameSheetName(existing, name))
-      ThrowWorkbookRefused(request.fileName,
-                           "already has a sheet named " + Quoted(request.sheetName));
+      messages::ThrowSheetNameTaken(request.fileName, request.sheetName);
   return name;
 }
 
@@ -73,7 +86,7 @@ void PlanTabIds(const WorkbookRecords& book, RecordSplicer& splicer, const std::
     while (used.contains(id)) ++id;  // at most one id per two bytes of the record
     data.resize(data.size() & ~std::size_t{1});
     if (data.size() + 2 > kMaxRecordData || id > kMaxTabId)
-      ThrowWorkbookRefused(fileName, "holds too many sheets");
+      messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kTooManySheets);
     ByteWriter(data).U16(id);
     splicer.Replace(i, std::move(data));
   }
@@ -118,10 +131,10 @@ void PlanWindows(const WorkbookRecords& book, int active, RecordSplicer& splicer
 // The workbook stream of `book` with the table's sheet added.
 Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
   const Workbook& table = *request.table;
-  if (table.Sheets().size() != 1) ThrowTableNotOneSheet();
+  if (table.Sheets().size() != 1) messages::ThrowTableNotOneSheet();
   CheckCarriedOver(book, request.fileName);
   // A record cut short would be carried into a workbook that no reader opens.
-  if (RecordNotAsLaidOut(book)) ThrowInvalidFile(request.fileName);
+  if (RecordNotAsLaidOut(book)) messages::ThrowInvalidFile(request.fileName);
   const std::u16string name = AddedSheetName(book, request);
   const int sheets = static_cast<int>(book.sheetList.size()) + 1;
   const int active =
@@ -147,8 +160,7 @@ Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
   });
   Bytes stream = splicer.Splice();
   if (stream.size() > std::numeric_limits<std::uint32_t>::max())
-    ThrowWorkbookRefused(request.fileName,
-                         "would grow past the largest size a workbook stream can have");
+    messages::ThrowWorkbookRefused(request.fileName, WorkbookRefusal::kStreamWouldOverflow);
   PatchU32(stream, entry.PlyPositionField(), static_cast<std::uint32_t>(sheetStart));
   return stream;
 }
@@ -160,17 +172,17 @@ Bytes AddSheet(const WorkbookRecords& book, const AppendRequest& request) {
 // is laid out and written.
 cfb::CompoundDocument DocumentWithSheetAdded(std::span<const std::uint8_t> existingFile,
                                         const AppendRequest& request, Bytes* owner) {
-  if (request.table == nullptr) ThrowNoTable();
-  if (!cfb::HasCompoundSignature(existingFile)) ThrowInvalidFile("");
+  if (request.table == nullptr) messages::ThrowNoTable();
+  if (!cfb::HasCompoundSignature(existingFile)) messages::ThrowInvalidFile("");
   cfb::DocumentWithStreamInFile read;
   try {
     read = cfb::ReadCompoundDocumentLeavingStream(existingFile, kWorkbookStreamName);
   } catch (const Exception&) {
     // A damaged compound document is reported like any file that is not a workbook.
-    ThrowInvalidFile(request.fileName);
+    messages::ThrowInvalidFile(request.fileName);
   }
   cfb::CompoundEntry* workbook = read.document.FindRootStream(kWorkbookStreamName);
-  if (workbook == nullptr) ThrowInvalidFile(request.fileName);
+  if (workbook == nullptr) messages::ThrowInvalidFile(request.fileName);
   // A stream scattered over the file was copied out of it; the file's bytes are of no
   // further use.
   if (owner != nullptr && read.stream.data() == workbook->data.data()) Bytes().swap(*owner);
@@ -195,4 +207,4 @@ cfb::CompoundFileImage AppendTableToWorkbookImage(Bytes&& existingFile, const Ap
   return cfb::CompoundFileImage(DocumentWithSheetAdded(existingFile, request, &existingFile));
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

@@ -19,12 +19,12 @@
 #include "little_endian.h"
 #include "workbook.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
 
 struct AppendRequest {
   std::string fileName;  // the full path, for the messages
   // The table's workbook as WorkbookOfTable makes it: one sheet, its formats.
-  const Workbook* table = nullptr;
+  const workbook::Workbook* table = nullptr;
   std::string sheetName;  // UTF-8; empty: the added sheet is named by NameOfAddedSheet
   // Where the sheet goes: -1 or any value outside 1 .. the number of sheets appends it. A
   // position among the sheets is refused: it would renumber the sheets that names,
@@ -42,6 +42,7 @@ struct AppendRequest {
 //   stream (a BIFF5 workbook's stream is "Book");
 // - a message saying why for a workbook that cannot be carried over completely: encrypted or
 //   protected, damaged records, full font or cell-format tables.
-cfb::CompoundFileImage AppendTableToWorkbookImage(Bytes&& existingFile, const AppendRequest& request);
+cfb::CompoundFileImage AppendTableToWorkbookImage(bytes::Bytes&& existingFile,
+                                                  const AppendRequest& request);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

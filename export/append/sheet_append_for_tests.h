@@ -6,13 +6,13 @@
 
 #include "sheet_append.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
 
 // AppendTableToWorkbookImage's file in one buffer, `existingFile` left as it is.
-Bytes AppendTableToWorkbook(std::span<const std::uint8_t> existingFile,
-                            const AppendRequest& request);
+bytes::Bytes AppendTableToWorkbook(std::span<const std::uint8_t> existingFile,
+                                   const AppendRequest& request);
 
 // The same, `existingFile` released as AppendTableToWorkbookImage releases it.
-Bytes AppendTableToWorkbook(Bytes&& existingFile, const AppendRequest& request);
+bytes::Bytes AppendTableToWorkbook(bytes::Bytes&& existingFile, const AppendRequest& request);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

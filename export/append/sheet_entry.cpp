@@ -6,7 +6,12 @@
 #include "little_endian.h"
 #include "xl_string.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
+
+using biff::BiffStream;
+using biff::WriteShortString;
+using bytes::Bytes;
+using bytes::ByteWriter;
 
 PlannedSheetEntry PlanSheetEntry(RecordSplicer& splicer, std::size_t after,
                                  std::u16string_view name) {
@@ -23,4 +28,4 @@ PlannedSheetEntry PlanSheetEntry(RecordSplicer& splicer, std::size_t after,
   return PlannedSheetEntry(std::move(field));
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

@@ -6,7 +6,7 @@
 
 #include "record_splicer.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
 
 // The entry of the added sheet, planned in a RecordSplicer. Insertions after one record
 // keep the order they were planned in, and the sheet's entry must come before a shared
@@ -31,4 +31,4 @@ class PlannedSheetEntry {
 PlannedSheetEntry PlanSheetEntry(RecordSplicer& splicer, std::size_t after,
                                  std::u16string_view name);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

@@ -4,7 +4,7 @@
 
 #include "core/utf.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
 
 bool SameSheetName(std::u16string_view a, std::u16string_view b) {
   return text::EqualIgnoringAsciiCase(a, b);
@@ -25,4 +25,4 @@ std::u16string NameOfAddedSheet(const std::vector<std::u16string>& existingNames
   }
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
 
 // "Sheet" when no sheet bears that name, else "Sheet" and the smallest number from 1 up that
 // gives a name no sheet bears. Names are compared exactly; a candidate that equals an
@@ -16,4 +16,4 @@ std::u16string NameOfAddedSheet(const std::vector<std::u16string>& existingNames
 // letter case of ASCII letters.
 bool SameSheetName(std::u16string_view a, std::u16string_view b);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

@@ -6,7 +6,16 @@
 #include "biff_records.h"
 #include "messages.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
+
+using bytes::Bytes;
+using bytes::PatchU32;
+using bytes::ReadU32;
+using messages::WorkbookRefusal;
+using read::WorkbookRecords;
+using workbook::SharedStrings;
+using workbook::WriteMoreSharedStrings;
+using workbook::WriteSharedStrings;
 
 using namespace biff;
 
@@ -32,11 +41,11 @@ std::uint32_t MergeSharedStrings(const WorkbookRecords& book, const SharedString
   const std::size_t sst = own.front();
   Bytes counts(book.records[sst].data.begin(), book.records[sst].data.end());
   if (counts.size() < kSstHeaderSize)
-    ThrowWorkbookRefused(fileName, "is damaged: its shared string table is too short");
+    messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kSharedStringTableTooShort);
   const std::uint32_t total = ReadU32(counts, kSstTotal), unique = ReadU32(counts, kSstUnique);
   constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
   if (kMax - unique < addedUnique || kMax - total < addedTotal)
-    ThrowWorkbookRefused(fileName, "holds too many shared strings");
+    messages::ThrowWorkbookRefused(fileName, WorkbookRefusal::kTooManySharedStrings);
   PatchU32(counts, kSstTotal, total + addedTotal);
   PatchU32(counts, kSstUnique, unique + addedUnique);
   splicer.Replace(sst, std::move(counts));
@@ -44,4 +53,4 @@ std::uint32_t MergeSharedStrings(const WorkbookRecords& book, const SharedString
   return unique;
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

@@ -10,15 +10,16 @@
 #include "sheet_entry.h"
 #include "workbook_reader.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::append {
 
 // Plans the changes in `splicer` and returns the index of the table's first string in the
 // workbook's table. A workbook without shared strings gets a table of its own (SST and
 // EXTSST) before the records that follow shared strings, and after the added sheet's
 // `entry`, planned before. Throws arvelle::Exception, naming
 // `fileName`, for a damaged or full shared string table.
-std::uint32_t MergeSharedStrings(const WorkbookRecords& book, const SharedStrings& strings,
+std::uint32_t MergeSharedStrings(const read::WorkbookRecords& book,
+                                 const workbook::SharedStrings& strings,
                                  const PlannedSheetEntry& entry, RecordSplicer& splicer,
                                  const std::string& fileName);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::append

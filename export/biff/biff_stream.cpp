@@ -6,7 +6,10 @@
 #include "biff_records.h"
 #include "xl_string.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::biff {
+
+using bytes::ByteWriter;
+using bytes::PatchU16;
 
 void BiffStream::RequireNoOpenRecord() const {
   if (recordOpen_) throw std::logic_error("A ContinuedRecord was not finished");
@@ -99,4 +102,4 @@ void ContinuedRecord::Finish() {
   stream_.recordOpen_ = false;
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::biff

@@ -10,13 +10,13 @@
 
 #include "little_endian.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::biff {
 
 class BiffStream {
  public:
   BiffStream() = default;
   // Goes on after `start`, the stream so far: positions count from its first byte.
-  explicit BiffStream(Bytes start) : bytes_(std::move(start)) {}
+  explicit BiffStream(bytes::Bytes start) : bytes_(std::move(start)) {}
 
   // Where the next record's header goes, counted from the start of the stream.
   std::size_t Position() const { return bytes_.size(); }
@@ -29,16 +29,16 @@ class BiffStream {
   std::size_t WriteUncut(std::uint16_t id, std::span<const std::uint8_t> data);
 
   // The stream so far, for patching fields that point forward.
-  Bytes& Data() {
+  bytes::Bytes& Data() {
     RequireNoOpenRecord();
     return bytes_;
   }
-  const Bytes& Data() const {
+  const bytes::Bytes& Data() const {
     RequireNoOpenRecord();
     return bytes_;
   }
   // The stream, which the BiffStream gives up.
-  Bytes Take() {
+  bytes::Bytes Take() {
     RequireNoOpenRecord();
     return std::move(bytes_);
   }
@@ -49,7 +49,7 @@ class BiffStream {
   // would meet a record whose size is not set yet: throws std::logic_error.
   void RequireNoOpenRecord() const;
 
-  Bytes bytes_;
+  bytes::Bytes bytes_;
   bool recordOpen_ = false;  // a ContinuedRecord writes on the stream until it is finished
 };
 
@@ -94,4 +94,4 @@ class ContinuedRecord {
   bool finished_ = false;
 };
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::biff

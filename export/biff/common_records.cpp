@@ -2,7 +2,10 @@
 
 #include "biff_records.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::biff {
+
+using bytes::Bytes;
+using bytes::ByteWriter;
 
 using namespace biff;
 
@@ -26,4 +29,4 @@ void WriteBof(BiffStream& stream, std::uint16_t substreamType) {
   stream.Write(kBof, data);
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::biff

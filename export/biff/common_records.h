@@ -5,7 +5,7 @@
 
 #include "biff_stream.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::biff {
 
 // A record made of a few 16-bit fields.
 void WriteU16Record(BiffStream& stream, std::uint16_t id,
@@ -14,4 +14,4 @@ void WriteU16Record(BiffStream& stream, std::uint16_t id,
 // The BOF record that opens a substream of the given type (globals or worksheet).
 void WriteBof(BiffStream& stream, std::uint16_t substreamType);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::biff

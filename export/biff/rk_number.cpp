@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 
-namespace arvelle::xls {
+namespace arvelle::xls::biff {
 
 std::optional<std::uint32_t> RkOf(double value) {
   for (const bool hundredths : {false, true}) {
@@ -35,4 +35,4 @@ double DoubleOfRk(std::uint32_t rk) {
   return value;
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::biff

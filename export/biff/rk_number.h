@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <optional>
 
-namespace arvelle::xls {
+namespace arvelle::xls::biff {
 
 // The RK form of `value` when it gives back exactly the same double, else std::nullopt.
 std::optional<std::uint32_t> RkOf(double value);
 // The double that a reader gets back from an RK value.
 double DoubleOfRk(std::uint32_t rk);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::biff

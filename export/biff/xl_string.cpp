@@ -6,7 +6,10 @@
 #include "core/errors.h"
 #include "messages.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::biff {
+
+using bytes::ByteWriter;
+
 namespace {
 
 void WriteOptionAndCharacters(ByteWriter& out, std::u16string_view text) {
@@ -31,16 +34,15 @@ void WriteCharacters(ByteWriter& out, std::u16string_view text, bool wide) {
 }
 
 void WriteShortString(ByteWriter& out, std::u16string_view text) {
-  if (text.size() > 255) ThrowNameTooLong();
+  if (text.size() > 255) messages::ThrowNameTooLong();
   out.U8(static_cast<std::uint8_t>(text.size()));
   WriteOptionAndCharacters(out, text);
 }
 
 void WriteLongString(ByteWriter& out, std::u16string_view text) {
-  if (text.size() > 65535)
-    ThrowTextTooLong();
+  if (text.size() > 65535) messages::ThrowTextTooLong();
   out.U16(static_cast<std::uint16_t>(text.size()));
   WriteOptionAndCharacters(out, text);
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::biff

@@ -9,19 +9,19 @@
 
 #include "little_endian.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::biff {
 
 // True when every code unit fits in one byte, so the text can be stored compressed.
 bool FitsCompressed(std::u16string_view text);
 
 // The characters alone, one byte each when `wide` is false, else two.
-void WriteCharacters(ByteWriter& out, std::u16string_view text, bool wide);
+void WriteCharacters(bytes::ByteWriter& out, std::u16string_view text, bool wide);
 
 // ShortXLUnicodeString: count (1), option byte (1), characters. Names of fonts and sheets.
 // Throws arvelle::Exception for a text longer than 255 code units.
-void WriteShortString(ByteWriter& out, std::u16string_view text);
+void WriteShortString(bytes::ByteWriter& out, std::u16string_view text);
 
 // XLUnicodeString: count (2), option byte (1), characters. Throws for more than 65535.
-void WriteLongString(ByteWriter& out, std::u16string_view text);
+void WriteLongString(bytes::ByteWriter& out, std::u16string_view text);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::biff

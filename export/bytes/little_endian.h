@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace arvelle::xls {
+namespace arvelle::xls::bytes {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -75,4 +75,4 @@ inline std::uint32_t ReadU32(std::span<const std::uint8_t> bytes, std::size_t at
   return ReadLittleEndian<std::uint32_t>(bytes, at);
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::bytes

@@ -16,14 +16,21 @@
 #include "messages.h"
 
 namespace arvelle::xls::cfb {
-namespace {
 
+using bytes::Bytes;
+using bytes::ReadU16;
+using bytes::ReadU32;
+using messages::ChainDamage;
+using messages::CompoundDamage;
+using messages::SectorChain;
+
+namespace {
 
 // Storages nest this deep at most; real documents use two or three levels. Each level is
 // one call of ReadStorage, so the bound is also what keeps a crafted nest off the stack.
 constexpr int kMaxStorageDepth = 32;
 
-[[noreturn]] void Damaged(const std::string& why) { ThrowDamagedCompoundDocument(why); }
+[[noreturn]] void Damaged(CompoundDamage why) { messages::ThrowDamagedCompoundDocument(why); }
 
 struct DirectoryEntry {
   std::u16string name;
@@ -50,7 +57,7 @@ class DocumentReader {
 
   CompoundDocument Read() {
     const DirectoryEntry& root = entries_[0];
-    if (root.type != EntryType::kRoot) Damaged("the first directory entry is not the root");
+    if (root.type != EntryType::kRoot) Damaged(CompoundDamage::kFirstEntryNotRoot);
     reached_[0] = true;
     ReadMiniStream(root);
     CompoundDocument document;
@@ -70,18 +77,19 @@ class DocumentReader {
   // stored as FE FF, old minor versions), and the writer puts them right when the document
   // is written again.
   void ReadHeader() {
-    if (file_.size() < kHeaderSize || !HasCompoundSignature(file_)) Damaged("no header");
+    if (file_.size() < kHeaderSize || !HasCompoundSignature(file_))
+      Damaged(CompoundDamage::kNoHeader);
     const std::uint16_t version = HeaderU16(kMajorVersion);
     const unsigned shift = HeaderU16(kSectorShift);
     if (!(version == kVersion3 && shift == kVersion3SectorShift) &&
         !(version == kVersion4 && shift == kVersion4SectorShift))
-      Damaged("unknown version or sector size");
+      Damaged(CompoundDamage::kUnknownVersion);
     if (HeaderU16(kMiniSectorShift) != kMiniSectorShiftValue ||
         HeaderU32(kMiniStreamCutoff) != kMiniStreamCutoffValue)
-      Damaged("bad header fields");
+      Damaged(CompoundDamage::kBadHeaderFields);
     version3_ = version == kVersion3;
     sectorSize_ = std::size_t{1} << shift;
-    if (file_.size() < sectorSize_) Damaged("shorter than its header");
+    if (file_.size() < sectorSize_) Damaged(CompoundDamage::kShorterThanHeader);
     // The header fills sector -1; a last sector cut short reads as if padded with zeros.
     sectorCount_ =
         std::min<std::size_t>((file_.size() - sectorSize_ + sectorSize_ - 1) / sectorSize_,
@@ -109,7 +117,7 @@ class DocumentReader {
   // sector's padding must all be in the file.
   std::span<const std::uint8_t> SectorData(std::uint32_t sector, std::size_t count) const {
     const std::size_t at = sectorSize_ * (std::size_t{sector} + 1);
-    if (at > file_.size() || file_.size() - at < count) Damaged("a stream is cut short");
+    if (at > file_.size() || file_.size() - at < count) Damaged(CompoundDamage::kStreamCutShort);
     return file_.subspan(at, count);
   }
 
@@ -117,34 +125,34 @@ class DocumentReader {
   void CopyData(std::uint32_t sector, std::size_t offset, std::size_t count,
                 std::uint8_t* out) const {
     const std::size_t at = sectorSize_ * (std::size_t{sector} + 1) + offset;
-    if (at > file_.size() || file_.size() - at < count) Damaged("a stream is cut short");
+    if (at > file_.size() || file_.size() - at < count) Damaged(CompoundDamage::kStreamCutShort);
     std::memcpy(out, file_.data() + at, count);
   }
 
   // Marks a sector as used by one chain or table; a second use is a loop or crossed chains.
-  void Claim(std::uint32_t sector, const char* what) {
-    if (sector >= sectorCount_) Damaged(std::string(what) + " leaves the file");
-    if (claimed_[sector]) Damaged(std::string(what) + " loops or crosses another chain");
+  void Claim(std::uint32_t sector, SectorChain what) {
+    if (sector >= sectorCount_) messages::ThrowDamagedChain(what, ChainDamage::kLeavesFile);
+    if (claimed_[sector]) messages::ThrowDamagedChain(what, ChainDamage::kLoops);
     claimed_[sector] = true;
   }
 
   void ReadFat() {
     const std::uint32_t fatCount = HeaderU32(kFatSectorCount);
-    if (fatCount > sectorCount_) Damaged("more FAT sectors than the file holds");
+    if (fatCount > sectorCount_) Damaged(CompoundDamage::kTooManyFatSectors);
     std::vector<std::uint32_t> fatSectors;
     fatSectors.reserve(fatCount);
     for (std::size_t i = 0; i < kHeaderDifatSlots && fatSectors.size() < fatCount; ++i)
       fatSectors.push_back(HeaderU32(kHeaderDifat + 4 * i));
     const std::size_t idsPerSector = sectorSize_ / 4;
     for (std::uint32_t d = HeaderU32(kFirstDifatSector); fatSectors.size() < fatCount;) {
-      Claim(d, "the DIFAT");
+      Claim(d, SectorChain::kDifat);
       for (std::size_t i = 0; i + 1 < idsPerSector && fatSectors.size() < fatCount; ++i)
         fatSectors.push_back(SectorU32(d, i));
       d = SectorU32(d, idsPerSector - 1);
     }
     fat_.reserve(std::min(fatSectors.size() * idsPerSector, sectorCount_));
     for (std::uint32_t sector : fatSectors) {
-      Claim(sector, "the FAT");
+      Claim(sector, SectorChain::kFat);
       for (std::size_t i = 0; i < idsPerSector && fat_.size() < sectorCount_; ++i)
         fat_.push_back(SectorU32(sector, i));
     }
@@ -152,13 +160,13 @@ class DocumentReader {
 
   // The sectors of the chain from `start`: `needed` of them, or up to its end when `needed`
   // is not given. A chain that ends early, loops or leaves the file is damage.
-  std::vector<std::uint32_t> Chain(std::uint32_t start, const char* what,
+  std::vector<std::uint32_t> Chain(std::uint32_t start, SectorChain what,
                                    std::optional<std::size_t> needed = std::nullopt) {
     std::vector<std::uint32_t> chain;
     for (std::uint32_t s = start; needed ? chain.size() < *needed : s != kEndOfChain;) {
-      if (s == kEndOfChain) Damaged(std::string(what) + " ends early");
+      if (s == kEndOfChain) messages::ThrowDamagedChain(what, ChainDamage::kEndsEarly);
       Claim(s, what);
-      if (s >= fat_.size()) Damaged(std::string(what) + " has no FAT entry");
+      if (s >= fat_.size()) messages::ThrowDamagedChain(what, ChainDamage::kNoFatEntry);
       chain.push_back(s);
       s = fat_[s];
     }
@@ -167,8 +175,8 @@ class DocumentReader {
 
   void ReadDirectory() {
     const std::vector<std::uint32_t> sectors =
-        Chain(HeaderU32(kFirstDirectorySector), "the directory");
-    if (sectors.empty()) Damaged("no directory");
+        Chain(HeaderU32(kFirstDirectorySector), SectorChain::kDirectory);
+    if (sectors.empty()) Damaged(CompoundDamage::kNoDirectory);
     const std::size_t perSector = sectorSize_ / kEntryBytes;
     entries_.reserve(sectors.size() * perSector);
     std::uint8_t raw[kEntryBytes];
@@ -205,14 +213,15 @@ class DocumentReader {
 
   void ReadMiniStream(const DirectoryEntry& root) {
     if (root.size > std::uint64_t{sectorCount_} * sectorSize_)
-      Damaged("the mini stream is too long");
-    miniStream_ = Chain(root.start, "the mini stream", (root.size + sectorSize_ - 1) / sectorSize_);
+      Damaged(CompoundDamage::kMiniStreamTooLong);
+    miniStream_ =
+        Chain(root.start, SectorChain::kMiniStream, (root.size + sectorSize_ - 1) / sectorSize_);
     miniSectorCount_ =
         static_cast<std::size_t>((root.size + kMiniSectorSize - 1) / kMiniSectorSize);
     miniClaimed_.assign(miniSectorCount_, false);
     if (miniSectorCount_ == 0) return;
     const std::uint32_t first = HeaderU32(kFirstMiniFatSector);
-    for (std::uint32_t sector : Chain(first, "the mini FAT")) {
+    for (std::uint32_t sector : Chain(first, SectorChain::kMiniFat)) {
       for (std::size_t i = 0; i < sectorSize_ / 4 && miniFat_.size() < miniSectorCount_; ++i)
         miniFat_.push_back(SectorU32(sector, i));
     }
@@ -229,12 +238,12 @@ class DocumentReader {
     std::uint32_t node = top;
     while (node != kNoEntry || !pending.empty()) {
       while (node != kNoEntry) {
-        if (node >= entries_.size()) Damaged("an entry id out of range");
-        if (reached_[node]) Damaged("an entry reached twice");
+        if (node >= entries_.size()) Damaged(CompoundDamage::kEntryIdOutOfRange);
+        if (reached_[node]) Damaged(CompoundDamage::kEntryReachedTwice);
         reached_[node] = true;
         const EntryType type = entries_[node].type;
         if (type != EntryType::kStorage && type != EntryType::kStream)
-          Damaged("an unused entry in a sibling tree");
+          Damaged(CompoundDamage::kUnusedEntryInTree);
         pending.push_back(node);
         node = entries_[node].left;
       }
@@ -247,14 +256,14 @@ class DocumentReader {
   }
 
   void ReadStorage(const DirectoryEntry& storage, std::vector<CompoundEntry>& out, int depth) {
-    if (depth > kMaxStorageDepth) Damaged("storages nest too deep");
+    if (depth > kMaxStorageDepth) Damaged(CompoundDamage::kStoragesNestTooDeep);
     const std::vector<std::uint32_t> ids = Siblings(storage.child);
     std::vector<const std::u16string*> names;
     for (std::uint32_t id : ids) names.push_back(&entries_[id].name);
     std::sort(names.begin(), names.end(),
               [](const auto* a, const auto* b) { return EntryNameLess(*a, *b); });
     for (std::size_t i = 1; i < names.size(); ++i)
-      if (!EntryNameLess(*names[i - 1], *names[i])) Damaged("a name held twice in one storage");
+      if (!EntryNameLess(*names[i - 1], *names[i])) Damaged(CompoundDamage::kNameHeldTwice);
     out.reserve(ids.size());
     for (std::uint32_t id : ids) {
       const DirectoryEntry& entry = entries_[id];
@@ -281,9 +290,10 @@ class DocumentReader {
   Bytes StreamData(const DirectoryEntry& entry, std::span<const std::uint8_t>* inFile = nullptr) {
     if (entry.size == 0) return {};
     if (entry.size < kMiniStreamCutoffValue) return MiniStreamData(entry);
-    if (entry.size > std::uint64_t{sectorCount_} * sectorSize_) Damaged("a stream too long");
+    if (entry.size > std::uint64_t{sectorCount_} * sectorSize_)
+      Damaged(CompoundDamage::kStreamTooLong);
     const std::vector<std::uint32_t> sectors =
-        Chain(entry.start, "a stream", (entry.size + sectorSize_ - 1) / sectorSize_);
+        Chain(entry.start, SectorChain::kStream, (entry.size + sectorSize_ - 1) / sectorSize_);
     const std::size_t size = static_cast<std::size_t>(entry.size);
     const bool inOnePiece =
         std::adjacent_find(sectors.begin(), sectors.end(), [](std::uint32_t a, std::uint32_t b) {
@@ -312,13 +322,13 @@ class DocumentReader {
 
   Bytes MiniStreamData(const DirectoryEntry& entry) {
     const std::size_t needed = (entry.size + kMiniSectorSize - 1) / kMiniSectorSize;
-    if (needed > miniSectorCount_) Damaged("a small stream too long");
+    if (needed > miniSectorCount_) Damaged(CompoundDamage::kSmallStreamTooLong);
     Bytes data(static_cast<std::size_t>(entry.size));
     std::uint32_t m = entry.start;
     for (std::size_t i = 0; i < needed; ++i) {
       if (m >= miniSectorCount_ || m >= miniFat_.size())
-        Damaged("a mini chain leaves the mini stream");
-      if (miniClaimed_[m]) Damaged("a mini chain loops or crosses another");
+        Damaged(CompoundDamage::kMiniChainLeavesMiniStream);
+      if (miniClaimed_[m]) Damaged(CompoundDamage::kMiniChainLoops);
       miniClaimed_[m] = true;
       const std::size_t offset = std::size_t{m} * kMiniSectorSize;
       const std::size_t at = i * kMiniSectorSize;

@@ -15,6 +15,11 @@
 #include "messages.h"
 
 namespace arvelle::xls::cfb {
+
+using bytes::Bytes;
+using bytes::PatchU16;
+using bytes::PatchU32;
+
 namespace {
 
 
@@ -64,7 +69,7 @@ class DirectoryBuilder {
               [](const Named& a, const Named& b) { return EntryNameLess(a.name, b.name); });
     for (std::size_t i = 1; i < sorted.size(); ++i)
       if (!EntryNameLess(sorted[i - 1].name, sorted[i].name))
-        ThrowEntryHeldTwice(sorted[i].entry->name);
+        messages::ThrowEntryHeldTwice(sorted[i].entry->name);
 
     std::vector<std::uint32_t> ids;
     ids.reserve(sorted.size());
@@ -79,7 +84,7 @@ class DirectoryBuilder {
         AddChildren(ids.back(), child.entry->children);
       } else {
         if (child.entry->data.size() > kMaxStreamSize)
-          ThrowStreamTooLong(child.entry->name);
+          messages::ThrowStreamTooLong(child.entry->name);
         entry.type = EntryType::kStream;
         entry.data = &child.entry->data;
         entry.size = child.entry->data.size();
@@ -173,7 +178,7 @@ class DocumentWriter {
       fatSectors_ = needed;
     }
     totalSectors_ = fixed + fatSectors_ + difatSectors_;
-    if (totalSectors_ > kMaxRegularSector) ThrowCompoundDocumentTooLarge();
+    if (totalSectors_ > kMaxRegularSector) messages::ThrowCompoundDocumentTooLarge();
   }
 
   std::size_t MiniFatStart() const { return bigSectors_ + miniStreamSectors_; }

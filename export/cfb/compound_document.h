@@ -28,7 +28,7 @@ struct CompoundEntry {
   std::string name;  // UTF-8, 1 to 31 UTF-16 code units, none of / \ : !
   bool isStorage = false;
   ClassId classId{};                    // storages only
-  Bytes data;                           // streams only
+  bytes::Bytes data;                    // streams only
   std::vector<CompoundEntry> children;  // storages only
 };
 
@@ -44,7 +44,7 @@ struct CompoundDocument {
 // A stream of a plain document, one without storages.
 struct CompoundStream {
   std::string name;  // as CompoundEntry::name, e.g. "Workbook" or "\x05SummaryInformation"
-  Bytes data;
+  bytes::Bytes data;
 };
 
 // True when `bytes` begin with the signature of a compound document.
@@ -87,7 +87,7 @@ class CompoundFileImage {
   // Empty for an image moved from.
   std::span<const std::span<const std::uint8_t>> Pieces() const;
   // The pieces as one buffer: WriteCompoundDocument's bytes.
-  Bytes Joined() const;
+  bytes::Bytes Joined() const;
 
  private:
   struct Held;  // the document, the layout and the pieces that view them

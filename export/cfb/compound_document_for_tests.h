@@ -24,9 +24,9 @@ CompoundDocument ReadCompoundDocument(std::span<const std::uint8_t> bytes);
 // the streams of 4096 bytes and more (in directory order), the mini stream, the mini FAT,
 // the directory, the FAT, the DIFAT. Throws arvelle::Exception for a name that cannot be
 // stored, two children of one storage with the same name, or a stream of 2 GiB or more.
-Bytes WriteCompoundDocument(const CompoundDocument& document);
+bytes::Bytes WriteCompoundDocument(const CompoundDocument& document);
 
 // WriteCompoundDocument(DocumentOfStreams(streams)).
-Bytes BuildCompoundDocument(const std::vector<CompoundStream>& streams);
+bytes::Bytes BuildCompoundDocument(const std::vector<CompoundStream>& streams);
 
 }  // namespace arvelle::xls::cfb

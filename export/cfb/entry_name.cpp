@@ -31,13 +31,12 @@ std::u16string EntryNameFromUtf8(std::string_view utf8) {
   const bool forbidden = std::any_of(name.begin(), name.end(), [](char16_t c) {
     return c == u'/' || c == u'\\' || c == u':' || c == u'!';
   });
-  if (name.empty() || name.size() > kMaxNameUnits || forbidden)
-    ThrowNoEntryName(utf8);
+  if (name.empty() || name.size() > kMaxNameUnits || forbidden) messages::ThrowNoEntryName(utf8);
   return name;
 }
 
 std::string Utf8FromEntryName(std::u16string_view name) {
-  if (!text::IsValidUtf16(name)) ThrowEntryNameNotUtf16();
+  if (!text::IsValidUtf16(name)) messages::ThrowEntryNameNotUtf16();
   return text::Utf8FromUtf16(name);
 }
 

@@ -12,6 +12,9 @@
 #include "messages.h"
 
 namespace arvelle::xls::file {
+
+using bytes::Bytes;
+
 namespace {
 
 using file::Descriptor;
@@ -43,8 +46,8 @@ void WriteAll(SystemCalls& calls, int fd, FilePieces pieces, const std::string& 
     while (!bytes.empty()) {
       const long written = calls.Write(fd, bytes.data(), bytes.size());
       if (written < 0 && errno == EINTR) continue;
-      if (written < 0) ThrowCannotWrite(path, errno);
-      if (written == 0) ThrowCannotWrite(path, ENOSPC);
+      if (written < 0) messages::ThrowCannotWrite(path, errno);
+      if (written == 0) messages::ThrowCannotWrite(path, ENOSPC);
       bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
   }
@@ -64,13 +67,13 @@ std::uint64_t SizeOf(FilePieces pieces) {
 // Reads `fd` from where it stands to its end, `size` bytes expected. Throws "Cannot open
 // file" for `path`.
 Bytes ReadAll(SystemCalls& calls, int fd, std::uint64_t size, const std::string& path) {
-  if (size > kMaxFileSize) ThrowCannotOpen(path, EFBIG);
+  if (size > kMaxFileSize) messages::ThrowCannotOpen(path, EFBIG);
   Bytes bytes(static_cast<std::size_t>(size));
   std::size_t done = 0;
   while (done < bytes.size()) {
     const long got = calls.Read(fd, bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ThrowCannotOpen(path, errno);
+    if (got < 0) messages::ThrowCannotOpen(path, errno);
     if (got == 0) break;  // the file shrank while it was read
     done += static_cast<std::size_t>(got);
   }
@@ -82,9 +85,9 @@ Bytes ReadAll(SystemCalls& calls, int fd, std::uint64_t size, const std::string&
 // folder (EINVAL); their entries are as durable as they get.
 void SyncFolder(SystemCalls& calls, const std::string& folder, const std::string& path) {
   const int fd = calls.OpenFolder(folder);
-  if (fd < 0) ThrowCannotWrite(path, errno);
+  if (fd < 0) messages::ThrowCannotWrite(path, errno);
   Descriptor dir(calls, fd);
-  if (calls.Sync(fd) != 0 && errno != EINVAL) ThrowCannotWrite(path, errno);
+  if (calls.Sync(fd) != 0 && errno != EINVAL) messages::ThrowCannotWrite(path, errno);
 }
 
 std::string FolderOf(const std::filesystem::path& full) {
@@ -128,11 +131,11 @@ int CreateTemporaryIn(SystemCalls& calls, const std::string& folder, std::string
 void CheckReplaceable(SystemCalls& calls, const std::string& path, const std::string& target,
                       const FileInfo& file, const std::string& folder) {
   constexpr unsigned kAnyWrite = 0222;
-  if ((file.permissions & kAnyWrite) == 0 || !calls.MayWrite(target)) ThrowInUse(path);
+  if ((file.permissions & kAnyWrite) == 0 || !calls.MayWrite(target)) messages::ThrowInUse(path);
   FileInfo dir;
   if (!calls.InfoOfPath(folder, dir) || (dir.permissions & kAnyWrite) == 0 ||
       !calls.MayWrite(folder))
-    ThrowInUse(path);
+    messages::ThrowInUse(path);
 }
 
 // Forwards every call but the writes, which go through a function.
@@ -253,11 +256,11 @@ bool SaveAddsToExistingFile(const std::string& path, SystemCalls& calls) {
   if (!calls.InfoOfPath(path, info)) {
     // A symbolic link that leads nowhere, or round in a loop: writing a new file through
     // it is refused, and it names nothing that could be read.
-    if (entry.isLink) ThrowCannotOpen(path, errno);
+    if (entry.isLink) messages::ThrowCannotOpen(path, errno);
     return false;
   }
   if (info.isFolder) return false;
-  if (!info.isRegular) ThrowInUse(path);
+  if (!info.isRegular) messages::ThrowInUse(path);
   return true;
 }
 
@@ -266,7 +269,7 @@ HeldFile::HeldFile(const std::string& path, SystemCalls& calls, std::chrono::mil
   // Through a symbolic link the file it names is replaced, and the link stays a link.
   std::error_code error;
   std::filesystem::path full = std::filesystem::canonical(path, error);
-  if (error) full = FullPath(path);
+  if (error) full = messages::FullPath(path);
   target_ = full.string();
   folder_ = FolderOf(full);
   Open(wait);
@@ -286,14 +289,14 @@ void HeldFile::Open(std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     const int fd = calls_.OpenForReading(path_);
-    if (fd < 0) ThrowCannotOpen(path_, errno);
+    if (fd < 0) messages::ThrowCannotOpen(path_, errno);
     Descriptor file(calls_, fd);
-    if (!calls_.InfoOf(fd, info_)) ThrowCannotOpen(path_, errno);
-    if (info_.isFolder) ThrowCannotOpen(path_, EISDIR);
-    if (!info_.isRegular) ThrowInUse(path_);
+    if (!calls_.InfoOf(fd, info_)) messages::ThrowCannotOpen(path_, errno);
+    if (info_.isFolder) messages::ThrowCannotOpen(path_, EISDIR);
+    if (!info_.isRegular) messages::ThrowInUse(path_);
     int locked;
     while ((locked = calls_.TryLock(fd)) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
-      if (std::chrono::steady_clock::now() >= deadline) ThrowInUse(path_);
+      if (std::chrono::steady_clock::now() >= deadline) messages::ThrowInUse(path_);
       std::this_thread::sleep_for(kLockPoll);
     }
     // Without locks on this file system (locked != 0 here) the check before the rename
@@ -303,24 +306,24 @@ void HeldFile::Open(std::chrono::milliseconds wait) {
     // to add to. The size and time are taken after the lock, as that save may have
     // written this very file.
     FileInfo atPath;
-    if (!calls_.InfoOf(fd, info_)) ThrowCannotOpen(path_, errno);
+    if (!calls_.InfoOf(fd, info_)) messages::ThrowCannotOpen(path_, errno);
     if (calls_.InfoOfPath(path_, atPath) && SameFile(atPath, info_)) {
       fd_ = fd;
       file.Release();
       return;
     }
-    if (std::chrono::steady_clock::now() >= deadline) ThrowInUse(path_);
+    if (std::chrono::steady_clock::now() >= deadline) messages::ThrowInUse(path_);
   }
 }
 
 Bytes HeldFile::Read() {
   // From its start, whatever was read of it before.
   const int fd = calls_.OpenForReading(path_);
-  if (fd < 0) ThrowCannotOpen(path_, errno);
+  if (fd < 0) messages::ThrowCannotOpen(path_, errno);
   Descriptor file(calls_, fd);
   FileInfo info;
-  if (!calls_.InfoOf(fd, info)) ThrowCannotOpen(path_, errno);
-  if (!SameFile(info, info_)) ThrowInUse(path_);
+  if (!calls_.InfoOf(fd, info)) messages::ThrowCannotOpen(path_, errno);
+  if (!SameFile(info, info_)) messages::ThrowInUse(path_);
   return ReadAll(calls_, fd, info.size, path_);
 }
 
@@ -328,7 +331,7 @@ void HeldFile::CheckStillTheFileRead() {
   FileInfo now;
   if (!calls_.InfoOfPath(path_, now) || !SameFile(now, info_) || now.size != info_.size ||
       now.modifiedNs != info_.modifiedNs)
-    ThrowInUse(path_);
+    messages::ThrowInUse(path_);
 }
 
 // An update in place that was cut short (the process killed, the machine off) left the
@@ -359,7 +362,7 @@ void HeldFile::PutBackInterruptedUpdate() {
     FileInfo entry;
     if (calls_.InfoOfEntry(copyPath, entry) && SameFile(entry, copyInfo)) calls_.Remove(copyPath);
     SyncFolder(calls_, folder_, path_);
-    if (!calls_.InfoOf(fd_, info_)) ThrowCannotOpen(path_, errno);
+    if (!calls_.InfoOf(fd_, info_)) messages::ThrowCannotOpen(path_, errno);
     return;
   }
 }
@@ -367,13 +370,13 @@ void HeldFile::PutBackInterruptedUpdate() {
 // Writes `old` over the file, which must still be the one held, and cuts it to its length.
 void HeldFile::WriteBack(std::span<const std::uint8_t> old) {
   const int out = calls_.OpenForUpdate(path_);
-  if (out < 0) ThrowCannotChange(path_, errno);
+  if (out < 0) messages::ThrowCannotChange(path_, errno);
   Descriptor output(calls_, out);
   FileInfo info;
-  if (!calls_.InfoOf(out, info) || !SameFile(info, info_)) ThrowInUse(path_);
+  if (!calls_.InfoOf(out, info) || !SameFile(info, info_)) messages::ThrowInUse(path_);
   WriteInBlocks(calls_, out, FilePieces(&old, 1), path_);
   if (calls_.Truncate(out, old.size()) != 0 || calls_.Sync(out) != 0 || !output.Close())
-    ThrowCannotWrite(path_, errno);
+    messages::ThrowCannotWrite(path_, errno);
 }
 
 void HeldFile::Replace(std::span<const std::uint8_t> bytes) { Replace(FilePieces(&bytes, 1)); }
@@ -394,7 +397,7 @@ void HeldFile::Replace(FilePieces pieces) {
 // file's owner, permissions and access list.
 int HeldFile::CreateTemporary(std::string& temporaryPath) {
   const int fd = CreateTemporaryIn(calls_, folder_, temporaryPath, file::NewFileAccess::OwnerOnly);
-  if (fd < 0) ThrowCannotChange(path_, errno);
+  if (fd < 0) messages::ThrowCannotChange(path_, errno);
   return fd;
 }
 
@@ -403,16 +406,16 @@ void HeldFile::ReplaceByRename(FilePieces pieces) {
   const int fd = CreateTemporary(temporaryPath);
   UnfinishedFile temporary(calls_, temporaryPath);
   Descriptor out(calls_, fd);
-  if (calls_.CopyMetadata(fd_, fd) != 0) ThrowCannotWrite(path_, errno);
+  if (calls_.CopyMetadata(fd_, fd) != 0) messages::ThrowCannotWrite(path_, errno);
   WriteAll(calls_, fd, pieces, path_);
-  if (calls_.Sync(fd) != 0) ThrowCannotWrite(path_, errno);
-  if (!out.Close()) ThrowCannotWrite(path_, errno);
+  if (calls_.Sync(fd) != 0) messages::ThrowCannotWrite(path_, errno);
+  if (!out.Close()) messages::ThrowCannotWrite(path_, errno);
   CheckStillTheFileRead();
   if (!calls_.RenamesOverOpenFiles()) {
     calls_.Close(fd_);
     fd_ = -1;
   }
-  if (calls_.Rename(temporary.Path(), target_) != 0) ThrowCannotChange(path_, errno);
+  if (calls_.Rename(temporary.Path(), target_) != 0) messages::ThrowCannotChange(path_, errno);
   temporary.Keep();
   // The rename itself is durable only once the folder is flushed.
   SyncFolder(calls_, folder_, path_);
@@ -428,28 +431,28 @@ void HeldFile::UpdateInPlace(FilePieces pieces) {
       (std::filesystem::path(folder_) / (CopyNamesOf(info_) + std::string(kTemporaryLetters, 'X')))
           .string();
   const int copyFd = calls_.CreateTemporary(copyPath, file::NewFileAccess::OwnerOnly);
-  if (copyFd < 0) ThrowCannotChange(path_, errno);
+  if (copyFd < 0) messages::ThrowCannotChange(path_, errno);
   UnfinishedFile copy(calls_, copyPath);
   {
     Descriptor out(calls_, copyFd);
     const Bytes header = file::RecoveryCopyHeader(info_, old, pieces);
     WriteAll(calls_, copyFd, header, path_);
     WriteAll(calls_, copyFd, old, path_);
-    if (calls_.Sync(copyFd) != 0) ThrowCannotWrite(path_, errno);
-    if (!out.Close()) ThrowCannotWrite(path_, errno);
+    if (calls_.Sync(copyFd) != 0) messages::ThrowCannotWrite(path_, errno);
+    if (!out.Close()) messages::ThrowCannotWrite(path_, errno);
   }
   SyncFolder(calls_, folder_, path_);
   CheckStillTheFileRead();
   const int fd = calls_.OpenForUpdate(path_);
-  if (fd < 0) ThrowCannotChange(path_, errno);
+  if (fd < 0) messages::ThrowCannotChange(path_, errno);
   Descriptor out(calls_, fd);
   FileInfo info;
-  if (!calls_.InfoOf(fd, info) || !SameFile(info, info_)) ThrowInUse(path_);
+  if (!calls_.InfoOf(fd, info) || !SameFile(info, info_)) messages::ThrowInUse(path_);
   try {
     WriteInBlocks(calls_, fd, pieces, path_);
     if (calls_.Truncate(fd, SizeOf(pieces)) != 0 || calls_.Sync(fd) != 0)
-      ThrowCannotWrite(path_, errno);
-    if (!out.Close()) ThrowCannotWrite(path_, errno);
+      messages::ThrowCannotWrite(path_, errno);
+    if (!out.Close()) messages::ThrowCannotWrite(path_, errno);
   } catch (...) {
     // The old content back at once; when that fails too, the copy stays for the next save.
     try {
@@ -465,7 +468,7 @@ void HeldFile::UpdateInPlace(FilePieces pieces) {
   if (calls_.Remove(copyPath) != 0) {
     const int error = errno;
     WriteBack(old);
-    ThrowCannotWrite(path_, error);
+    messages::ThrowCannotWrite(path_, error);
   }
   SyncFolder(calls_, folder_, path_);
 }
@@ -480,28 +483,28 @@ void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes,
 }
 
 void WriteNewFile(const std::string& path, FilePieces pieces, SystemCalls& calls) {
-  if (path.empty()) ThrowCannotCreate(path, ENOENT);
-  const std::filesystem::path full = FullPath(path);
-  if (!full.has_filename()) ThrowCannotCreate(path, EISDIR);
+  if (path.empty()) messages::ThrowCannotCreate(path, ENOENT);
+  const std::filesystem::path full = messages::FullPath(path);
+  if (!full.has_filename()) messages::ThrowCannotCreate(path, EISDIR);
   const std::string folder = FolderOf(full);
   RemoveAbandonedTemporaryFiles(folder, calls);
   std::string temporaryPath;
   const int fd = CreateTemporaryIn(calls, folder, temporaryPath, file::NewFileAccess::UsersMask);
-  if (fd < 0) ThrowCannotCreate(path, errno);
+  if (fd < 0) messages::ThrowCannotCreate(path, errno);
   UnfinishedFile unfinished(calls, temporaryPath);
   Descriptor out(calls, fd);
   WriteAll(calls, fd, pieces, path);
-  if (calls.Sync(fd) != 0) ThrowCannotWrite(path, errno);
-  if (!out.Close()) ThrowCannotWrite(path, errno);
+  if (calls.Sync(fd) != 0) messages::ThrowCannotWrite(path, errno);
+  if (!out.Close()) messages::ThrowCannotWrite(path, errno);
   // A file that appeared at the path meanwhile is never overwritten.
   if (calls.MoveNoReplace(unfinished.Path(), full.string()) != 0) {
     const int error = errno;
     FileInfo info;
     if (error == EEXIST && calls.InfoOfPath(path, info) && info.isFolder)
-      ThrowCannotCreate(path, EISDIR);
+      messages::ThrowCannotCreate(path, EISDIR);
     // Another program made the file after the export found none there: leave it alone.
-    if (error == EEXIST) ThrowInUse(path);
-    ThrowCannotCreate(path, error);
+    if (error == EEXIST) messages::ThrowInUse(path);
+    messages::ThrowCannotCreate(path, error);
   }
   unfinished.Keep();
   SyncFolder(calls, folder, path);

@@ -49,7 +49,7 @@ class HeldFile {
   HeldFile& operator=(const HeldFile&) = delete;
 
   // The whole content. Throws "Cannot open file "%s". %s".
-  Bytes Read();
+  bytes::Bytes Read();
 
   // Puts `bytes` in the file's place, keeping its owner and group (where the system allows),
   // permission bits, access control list and extended attributes of the user. The new

@@ -14,7 +14,8 @@ namespace arvelle::xls::file {
 // Reads the whole file at `path`. Throws arvelle::Exception "Cannot open file "%s". %s"
 // (the full path, the system's error text) when it cannot be opened or read, or is no
 // regular file.
-Bytes ReadExistingFile(const std::string& path, file::SystemCalls& calls = file::HostSystemCalls());
+bytes::Bytes ReadExistingFile(const std::string& path,
+                              file::SystemCalls& calls = file::HostSystemCalls());
 
 // HeldFile(path).Replace(bytes).
 void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,

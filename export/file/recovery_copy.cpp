@@ -4,6 +4,10 @@
 #include <cstring>
 
 namespace arvelle::xls::file {
+
+using bytes::Bytes;
+using bytes::ReadLittleEndian;
+
 namespace {
 
 constexpr std::size_t kChecksumAt = 56;

@@ -49,8 +49,8 @@ struct RecoveryCopy {
 
 // The copy's bytes that come before the old content, for the update of the workbook
 // `before` (as it was when read) from `old` to `replacement`.
-Bytes RecoveryCopyHeader(const FileInfo& before, std::span<const std::uint8_t> old,
-                         FilePieces replacement);
+bytes::Bytes RecoveryCopyHeader(const FileInfo& before, std::span<const std::uint8_t> old,
+                                FilePieces replacement);
 
 // The copy in `bytes`, when they are one complete and undamaged copy made for the workbook
 // `workbook` (its device and file number); nothing otherwise.

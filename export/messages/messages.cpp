@@ -9,7 +9,7 @@
 #include "core/errors.h"
 #include "core/utf.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::messages {
 
 namespace {
 
@@ -44,13 +44,7 @@ std::string Printable(const std::string& text) {
   return shown;
 }
 
-std::string Quoted(const std::string& text) {
-  // Appended piece by piece: GCC 12 at -O3 warns about the temporaries of operator+ here.
-  std::string quoted = "\"";
-  quoted += Printable(text);
-  quoted += '"';
-  return quoted;
-}
+std::string Quoted(const std::string& text) { return '"' + Printable(text) + '"'; }
 
 std::string FullPath(const std::string& path) {
   std::error_code error;
@@ -86,8 +80,13 @@ void ThrowInvalidFile(const std::string& fileName) {
   throw Exception("The file " + Quoted(fileName) + " is invalid");
 }
 
-void ThrowWorkbookRefused(const std::string& fileName, const std::string& why) {
-  throw Exception("The workbook " + Quoted(fileName) + " " + why);
+void ThrowWorkbookRefused(const std::string& fileName, WorkbookRefusal why) {
+  throw Exception("The workbook " + Quoted(fileName) + " " + std::string(ReasonText(why)));
+}
+
+void ThrowSheetNameTaken(const std::string& fileName, const std::string& sheetName) {
+  throw Exception("The workbook " + Quoted(fileName) + " already has a sheet named " +
+                  Quoted(sheetName));
 }
 
 void ThrowSheetNameTooLong(const std::string& sheetName) {
@@ -110,8 +109,13 @@ void ThrowTextTooLong() {
   throw Exception("A text in the workbook is longer than 65535 characters");
 }
 
-void ThrowDamagedCompoundDocument(const std::string& why) {
-  throw Exception("The compound document is damaged: " + why);
+void ThrowDamagedCompoundDocument(CompoundDamage why) {
+  throw Exception("The compound document is damaged: " + std::string(ReasonText(why)));
+}
+
+void ThrowDamagedChain(SectorChain chain, ChainDamage why) {
+  throw Exception("The compound document is damaged: " + std::string(ChainName(chain)) + " " +
+                  std::string(ReasonText(why)));
 }
 
 void ThrowNoEntryName(std::string_view utf8) {
@@ -148,4 +152,4 @@ void ThrowTableNotOneSheet() { throw Exception("The table's workbook must have o
 
 void ThrowNoTable() { throw Exception("No table to add to the workbook"); }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::messages

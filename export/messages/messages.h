@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace arvelle::xls {
+#include "refusal_reasons.h"
+
+namespace arvelle::xls::messages {
 
 // `text` as it may be shown on a terminal: control characters (C0, DEL, C1) and bytes that
 // are no UTF-8 are written as \xHH, so that a file name cannot
@@ -35,8 +37,11 @@ std::string FullPath(const std::string& path);
 // "The file "%s" is invalid", `fileName` as given (empty for a file that is no compound
 // document at all).
 [[noreturn]] void ThrowInvalidFile(const std::string& fileName);
-// "The workbook "%s" " and why the workbook cannot take a sheet.
-[[noreturn]] void ThrowWorkbookRefused(const std::string& fileName, const std::string& why);
+// "The workbook "%s" " and why the workbook cannot take a sheet (refusal_reasons.h).
+[[noreturn]] void ThrowWorkbookRefused(const std::string& fileName, WorkbookRefusal why);
+// "The workbook "%s" already has a sheet named "%s"": the sheet name asked for is taken, but
+// for the case of ASCII letters.
+[[noreturn]] void ThrowSheetNameTaken(const std::string& fileName, const std::string& sheetName);
 
 // "The sheet name "%s" is longer than 31 characters", the name as given.
 [[noreturn]] void ThrowSheetNameTooLong(const std::string& sheetName);
@@ -50,8 +55,10 @@ std::string FullPath(const std::string& path);
 [[noreturn]] void ThrowNameTooLong();
 // "A text in the workbook is longer than 65535 characters".
 [[noreturn]] void ThrowTextTooLong();
-// "The compound document is damaged: " and what is wrong with it.
-[[noreturn]] void ThrowDamagedCompoundDocument(const std::string& why);
+// "The compound document is damaged: " and what is wrong with it (refusal_reasons.h), or
+// with one of its chains of sectors: "... damaged: the FAT leaves the file".
+[[noreturn]] void ThrowDamagedCompoundDocument(CompoundDamage why);
+[[noreturn]] void ThrowDamagedChain(SectorChain chain, ChainDamage why);
 // ""%s" cannot name an entry of a compound document", the name as given.
 [[noreturn]] void ThrowNoEntryName(std::string_view utf8);
 // "A directory entry's name is not UTF-16": a lone surrogate in a name read.
@@ -76,4 +83,4 @@ std::string FullPath(const std::string& path);
 [[noreturn]] void ThrowTableNotOneSheet();
 [[noreturn]] void ThrowNoTable();
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::messages

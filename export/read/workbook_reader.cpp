@@ -10,7 +10,12 @@
 #include "little_endian.h"
 #include "messages.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::read {
+
+using bytes::ReadU16;
+using bytes::ReadU32;
+using messages::WorkbookRefusal;
+
 namespace {
 
 using namespace biff;
@@ -22,8 +27,8 @@ constexpr int kMaxNesting = 8;
 class Failure {
  public:
   explicit Failure(const std::string& fileName) : fileName_(fileName) {}
-  [[noreturn]] void operator()(const std::string& why) const {
-    ThrowWorkbookRefused(fileName_, why);
+  [[noreturn]] void operator()(WorkbookRefusal why) const {
+    messages::ThrowWorkbookRefused(fileName_, why);
   }
 
  private:
@@ -42,7 +47,7 @@ bool IsLandmark(std::uint16_t id) {
 StreamRecords SplitRecords(std::span<const std::uint8_t>& stream,
                            std::vector<std::size_t>& landmarks, const Failure& fail) {
   if (stream.size() > std::numeric_limits<std::uint32_t>::max())
-    fail("is larger than a workbook stream can be");
+    fail(WorkbookRefusal::kStreamTooLarge);
   std::vector<std::uint32_t> positions;
   // The smallest cell records take 14 bytes; room for that many spares the copying of a
   // growing table of millions of records.
@@ -69,7 +74,7 @@ StreamRecords SplitRecords(std::span<const std::uint8_t>& stream,
     positions.resize(kept);
     stream = stream.first(lastKept + kRecordHeaderSize + ReadU16(stream, lastKept + 2));
   } else if (at != stream.size()) {
-    fail("is damaged: its record stream ends inside a record");
+    fail(WorkbookRefusal::kRecordCutShort);
   }
   return StreamRecords(stream, std::move(positions));
 }
@@ -86,24 +91,24 @@ std::vector<Substream> TopLevelSubstreams(const StreamRecords& records,
     const std::uint16_t id = records.Id(i);
     if (id == kBof) {
       const BiffRecord record = records[i];
-      if (record.data.size() < 4) fail("is damaged: a BOF record is too short");
+      if (record.data.size() < 4) fail(WorkbookRefusal::kBofTooShort);
       if (depth == 0) found.push_back({i, i, ReadU16(record.data, kBofType)});
-      if (++depth > kMaxNesting) fail("is damaged: its substreams nest too deep");
+      if (++depth > kMaxNesting) fail(WorkbookRefusal::kSubstreamsNestTooDeep);
     } else if (id == kEof && depth > 0) {
       if (--depth == 0) found.back().last = i;
     }
   }
-  if (depth != 0) fail("is damaged: a part of its record stream has no end record (EOF)");
+  if (depth != 0) fail(WorkbookRefusal::kNoEof);
   return found;
 }
 
 std::u16string SheetName(std::span<const std::uint8_t> boundSheet, const Failure& fail) {
-  if (boundSheet.size() < kBoundSheetName + 2) fail("is damaged: a sheet entry is too short");
+  if (boundSheet.size() < kBoundSheetName + 2) fail(WorkbookRefusal::kSheetEntryTooShort);
   const std::size_t count = boundSheet[kBoundSheetName];
   const bool wide = (boundSheet[kBoundSheetName + 1] & kStringWide) != 0;
   const std::size_t start = kBoundSheetName + 2;
   if (boundSheet.size() - start < count * (wide ? 2 : 1))
-    fail("is damaged: a sheet name runs past its record");
+    fail(WorkbookRefusal::kSheetNamePastRecord);
   std::u16string name;
   for (std::size_t i = 0; i < count; ++i)
     name.push_back(wide ? static_cast<char16_t>(ReadU16(boundSheet, start + 2 * i))
@@ -171,20 +176,18 @@ WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
   WorkbookRecords book;
   book.records = SplitRecords(stream, book.landmarks, fail);
   book.stream = stream;
-  if (book.records.empty() || book.records.front().id != kBof)
-    fail("is damaged: its record stream does not start with a BOF record");
+  if (book.records.empty() || book.records.front().id != kBof) fail(WorkbookRefusal::kNoBofFirst);
   std::vector<Substream> substreams = TopLevelSubstreams(book.records, book.landmarks, fail);
   const BiffRecord bof = book.records.front();
   if (ReadU16(bof.data, kBofVersion) != kBiff8Version || ReadU16(bof.data, kBofType) != kBofGlobals)
-    fail("is not an Excel 97-2003 (BIFF8) workbook");
+    fail(WorkbookRefusal::kNotBiff8);
   book.globals = substreams.front();
   book.sheets.assign(substreams.begin() + 1, substreams.end());
 
   // Encryption comes first: in an encrypted workbook every record body after FILEPASS,
   // sheet names included, is ciphertext.
   for (std::size_t i = book.globals.first; i <= book.globals.last; ++i)
-    if (book.records.Id(i) == kFilePass)
-      fail("is encrypted or protected with a password; a sheet cannot be added to it");
+    if (book.records.Id(i) == kFilePass) fail(WorkbookRefusal::kEncrypted);
 
   std::map<std::size_t, std::size_t> sheetAt;  // BOF position -> index into sheets
   for (std::size_t s = 0; s < book.sheets.size(); ++s)
@@ -193,16 +196,15 @@ WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
   for (std::size_t i = book.globals.first; i <= book.globals.last; ++i) {
     if (book.records.Id(i) != kBoundSheet) continue;
     const BiffRecord entry = book.records[i];
-    if (entry.data.size() < 4) fail("is damaged: a sheet entry is too short");
+    if (entry.data.size() < 4) fail(WorkbookRefusal::kSheetEntryTooShort);
     const std::uint32_t bofPosition = ReadU32(entry.data, kBoundSheetPlyPos);
     const auto sheet = sheetAt.find(bofPosition);
     if (sheet == sheetAt.end() || !matched.insert(sheet->second).second)
-      fail("is damaged: its sheet list does not match its sheets");
+      fail(WorkbookRefusal::kSheetListMismatch);
     book.sheetList.push_back({i, sheet->second, SheetName(entry.data, fail)});
   }
-  if (book.sheetList.size() != book.sheets.size())
-    fail("is damaged: its sheet list does not match its sheets");
+  if (book.sheetList.size() != book.sheets.size()) fail(WorkbookRefusal::kSheetListMismatch);
   return book;
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::read

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace arvelle::xls {
+namespace arvelle::xls::read {
 
 struct BiffRecord {
   std::uint16_t id = 0;
@@ -80,4 +80,4 @@ struct WorkbookRecords {
 WorkbookRecords ReadWorkbookRecords(std::span<const std::uint8_t> stream,
                                     const std::string& fileName);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::read

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-namespace arvelle::xls {
+namespace arvelle::xls::table {
 namespace {
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
@@ -82,4 +82,4 @@ CellValue CellValueOfText(std::string_view text, std::string_view decimalSeparat
   return TextValue{std::string(text)};
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::table

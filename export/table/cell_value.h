@@ -5,7 +5,7 @@
 #include <string_view>
 #include <variant>
 
-namespace arvelle::xls {
+namespace arvelle::xls::table {
 
 struct BlankValue {
   bool operator==(const BlankValue&) const = default;
@@ -36,4 +36,4 @@ using CellValue = std::variant<BlankValue, NumberValue, TextValue>;
 // The separator is UTF-8 text (one character), as arvelle::SeparatorUtf8 gives it.
 CellValue CellValueOfText(std::string_view text, std::string_view decimalSeparator);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::table

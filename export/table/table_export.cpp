@@ -12,7 +12,20 @@
 #include "palette.h"
 #include "xl_string.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::table {
+
+using workbook::Cell;
+using workbook::CellFormat;
+using workbook::ColourIndexOfEntry;
+using workbook::ColumnWidth;
+using workbook::HorizontalAlign;
+using workbook::NearestPaletteEntry;
+using workbook::Row;
+using workbook::VerticalAlign;
+using workbook::Workbook;
+using workbook::Worksheet;
+using workbook::XfIndex;
+
 namespace {
 
 // numerator ÷ denominator (denominator > 0) to the nearest integer, a half to even.
@@ -80,7 +93,7 @@ std::uint16_t RowHeightOfPixels(int pixels) {
 }
 
 std::uint16_t FontHeightOfPixels(int pixels, int pixelsPerInch) {
-  if (pixelsPerInch <= 0) ThrowFontPixelsPerInch();
+  if (pixelsPerInch <= 0) messages::ThrowFontPixelsPerInch();
   return ClampToU16(static_cast<long long>(pixels) * 72 * 20 / pixelsPerInch,
                     std::numeric_limits<std::uint16_t>::max());
 }
@@ -107,8 +120,8 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
                          std::string_view decimalSeparator) {
   const int rows = grid.RowCount() - 1;
   const int cols = grid.ColCount() - 1;
-  if (rows > biff::kMaxRows) ThrowTooManyRows(rows, biff::kMaxRows);
-  if (cols > biff::kMaxColumns) ThrowTooManyColumns(cols, biff::kMaxColumns);
+  if (rows > biff::kMaxRows) messages::ThrowTooManyRows(rows, biff::kMaxRows);
+  if (cols > biff::kMaxColumns) messages::ThrowTooManyColumns(cols, biff::kMaxColumns);
   Workbook workbook;
   Worksheet& sheet = workbook.Sheets().front();
   ApplySheetSettings(sheet);
@@ -154,4 +167,4 @@ Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
   return workbook;
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::table

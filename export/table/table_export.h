@@ -8,7 +8,7 @@
 #include "export/grid_look.h"
 #include "workbook.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::table {
 
 // Sizes of the grid in the sheet's units.
 // Width in 1/256 of a character: pixels × 256 ÷ 7, to the nearest, a half to even.
@@ -21,12 +21,12 @@ std::uint16_t FontHeightOfPixels(int pixels, int pixelsPerInch);
 
 // The block format for a cell: the grid's font, colours and alignment; wrap only when the
 // text holds a line feed; "0.00E+00" for a number in exponent form.
-CellFormat BlockFormat(const GridLook& look, bool wrap, bool exponentForm);
+workbook::CellFormat BlockFormat(const GridLook& look, bool wrap, bool exponentForm);
 
 // The template workbook with the table's value block written into its sheet "Sheet1".
 // `decimalSeparator` is UTF-8 text. Throws arvelle::Exception when the table does not fit
 // a worksheet.
-Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
-                         std::string_view decimalSeparator);
+workbook::Workbook WorkbookOfTable(const StringGrid& grid, const GridLook& look,
+                                   std::string_view decimalSeparator);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::table

@@ -6,7 +6,11 @@
 #include "common_records.h"
 #include "xl_string.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
+
+using bytes::Bytes;
+using bytes::ByteWriter;
+
 namespace {
 
 using namespace biff;
@@ -231,4 +235,4 @@ std::vector<std::size_t> WriteGlobals(BiffStream& stream, const Workbook& workbo
   return plyPositions;
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

@@ -4,11 +4,10 @@
 // adding at the end and walking in order are all that must be fast. A 65536-row table has
 // some 400,000 cells; a tree node for each took most of the time of a save.
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
 
 template <typename T>
 class IndexMap {
@@ -26,14 +25,6 @@ class IndexMap {
     const auto at = LowerBound(index);
     if (at != items_.end() && at->first == index) return at->second;
     return items_.emplace(at, index, T{})->second;
-  }
-  // The element at `index`; throws std::out_of_range when there is none.
-  const T& at(int index) const {
-    const auto found =
-        std::lower_bound(items_.begin(), items_.end(), index,
-                         [](const value_type& item, int i) { return item.first < i; });
-    if (found == items_.end() || found->first != index) throw std::out_of_range("IndexMap::at");
-    return found->second;
   }
   void reserve(std::size_t count) { items_.reserve(count); }
 
@@ -54,4 +45,4 @@ class IndexMap {
   std::vector<value_type> items_;
 };
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

@@ -4,7 +4,7 @@
 
 #include "biff_records.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
 
 const std::array<Rgb, 56> kStandardPalette = {
     0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,  // 1-8
@@ -40,4 +40,4 @@ std::uint16_t ColourIndexOfEntry(int entry) {
   return static_cast<std::uint16_t>(entry + biff::kPaletteIndexOffset);
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

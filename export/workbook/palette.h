@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
 
 // Colours as 0xRRGGBB.
 using Rgb = std::uint32_t;
@@ -20,4 +20,4 @@ int NearestPaletteEntry(Rgb colour);
 // The colour index that a FONT or XF record stores for a palette entry.
 std::uint16_t ColourIndexOfEntry(int entry);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

@@ -4,7 +4,11 @@
 
 #include "biff_records.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
+
+using bytes::Bytes;
+using bytes::ByteWriter;
+
 namespace {
 
 using Guid = std::array<std::uint8_t, 16>;
@@ -49,4 +53,4 @@ Bytes PropertySet(const Guid& format) {
 Bytes SummaryInformationStream() { return PropertySet(kSummaryFormat); }
 Bytes DocumentSummaryInformationStream() { return PropertySet(kDocumentSummaryFormat); }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

@@ -4,12 +4,12 @@
 // carry no user name, time stamp or other data that would change between two saves.
 #include "little_endian.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
 
 // "\x05SummaryInformation": one section of the summary format, code page 1200.
-Bytes SummaryInformationStream();
+bytes::Bytes SummaryInformationStream();
 // "\x05DocumentSummaryInformation": one section of the document summary format, code page 1200.
-Bytes DocumentSummaryInformationStream();
+bytes::Bytes DocumentSummaryInformationStream();
 
 inline constexpr const char* kSummaryInformationName = "\x05SummaryInformation";
 inline constexpr const char* kDocumentSummaryInformationName =
@@ -17,4 +17,4 @@ inline constexpr const char* kDocumentSummaryInformationName =
     "DocumentSummaryInformation";
 inline constexpr const char* kWorkbookStreamName = "Workbook";
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

@@ -5,7 +5,10 @@
 #include "biff_records.h"
 #include "xl_string.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
+
+using bytes::Bytes;
+using bytes::ByteWriter;
 
 using namespace biff;
 
@@ -74,4 +77,4 @@ void WriteSharedStrings(BiffStream& stream, const SharedStrings& strings) {
   stream.Write(kExtSst, data);
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

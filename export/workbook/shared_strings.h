@@ -8,7 +8,7 @@
 #include "biff_stream.h"
 #include "workbook.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
 
 // The shared string table: each distinct text once, in order of first use.
 struct SharedStrings {
@@ -21,10 +21,10 @@ struct SharedStrings {
 
 // The SST record with its CONTINUE records, then EXTSST pointing at every eighth (or more)
 // string, as readers use it to find a string without reading the ones before.
-void WriteSharedStrings(BiffStream& stream, const SharedStrings& strings);
+void WriteSharedStrings(biff::BiffStream& stream, const SharedStrings& strings);
 
 // The strings alone, in CONTINUE records: more strings for a shared string table that the
 // records before them hold.
-void WriteMoreSharedStrings(BiffStream& stream, const SharedStrings& strings);
+void WriteMoreSharedStrings(biff::BiffStream& stream, const SharedStrings& strings);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

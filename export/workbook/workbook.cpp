@@ -6,7 +6,7 @@
 #include "core/errors.h"
 #include "messages.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
 
 Font DefaultFont() {
   Font font;
@@ -23,11 +23,10 @@ XfIndex Workbook::AddCellFormat(const CellFormat& format) {
   const auto found = std::find(cellFormats_.begin(), cellFormats_.end(), format);
   const auto position = static_cast<int>(found - cellFormats_.begin());
   if (found == cellFormats_.end()) {
-    if (biff::kFirstUserXf + position >= biff::kMaxXfCount)
-      ThrowTooManyCellFormats();
+    if (biff::kFirstUserXf + position >= biff::kMaxXfCount) messages::ThrowTooManyCellFormats();
     cellFormats_.push_back(format);
   }
   return static_cast<XfIndex>(biff::kFirstUserXf + position);
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

@@ -12,7 +12,7 @@
 #include "index_map.h"
 #include "palette.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
 
 enum class HorizontalAlign : std::uint8_t { General, Left, Centre, Right };
 enum class VerticalAlign : std::uint8_t { Top, Centre, Bottom };
@@ -72,21 +72,16 @@ struct PageSetup {
   std::u16string footer;
 };
 
+// Columns without a width of their own are 8 characters wide, rows without a height of
+// their own 12.75 pt high; headings are shown, gridlines never printed.
 struct Worksheet {
   std::u16string name;
   IndexMap<Row> rows;  // by row, from 0
   std::vector<ColumnWidth> columnWidths;
-  std::uint16_t defaultColumnWidth = 8;       // characters
-  std::uint16_t defaultRowHeightTwips = 255;  // 12.75 pt
   PageSetup pageSetup;
   bool showGridlines = true;
-  bool printGridlines = false;
-  bool showHeadings = true;
   bool summaryRowsBelow = true;
   bool summaryColumnsRight = true;
-
-  // The cell at (row, column), both from 0, made blank with the default format if new.
-  Cell& At(int row, int column) { return rows[row].cells[column]; }
 };
 
 class Workbook {
@@ -111,4 +106,4 @@ class Workbook {
   std::vector<CellFormat> cellFormats_;
 };
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

@@ -8,7 +8,9 @@
 #include "property_sets.h"
 #include "workbook_stream.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
+
+using bytes::Bytes;
 
 cfb::CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook) {
   std::vector<cfb::CompoundStream> streams;
@@ -20,4 +22,4 @@ cfb::CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook) {
 
 Bytes XlsFileOfWorkbook(const Workbook& workbook) { return XlsImageOfWorkbook(workbook).Joined(); }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

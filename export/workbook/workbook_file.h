@@ -5,9 +5,9 @@
 #include "little_endian.h"
 #include "workbook.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
 
 // The file of `workbook` as pieces to be written out one after another.
 cfb::CompoundFileImage XlsImageOfWorkbook(const Workbook& workbook);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

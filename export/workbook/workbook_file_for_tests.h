@@ -5,9 +5,9 @@
 #include "workbook.h"
 #include "workbook_file.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
 
 // XlsImageOfWorkbook(workbook).Joined().
-Bytes XlsFileOfWorkbook(const Workbook& workbook);
+bytes::Bytes XlsFileOfWorkbook(const Workbook& workbook);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

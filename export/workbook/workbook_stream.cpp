@@ -7,10 +7,14 @@
 #include "shared_strings.h"
 #include "worksheet_substream.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
+
+using biff::BiffStream;
+using bytes::Bytes;
+using bytes::PatchU32;
 
 Bytes WriteWorkbookStream(const Workbook& workbook) {
-  if (workbook.Sheets().empty()) ThrowWorkbookWithoutSheets();
+  if (workbook.Sheets().empty()) messages::ThrowWorkbookWithoutSheets();
   const SharedStrings strings(workbook);
   // Room for the whole stream up front: a cell takes at most 18 bytes, a row record 20 and
   // its share of the DBCELL and INDEX some 4 more; the globals and strings come on top.
@@ -32,4 +36,4 @@ Bytes WriteWorkbookStream(const Workbook& workbook) {
   return std::move(stream.Data());
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

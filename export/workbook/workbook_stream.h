@@ -5,8 +5,8 @@
 #include "little_endian.h"
 #include "workbook.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
 
-Bytes WriteWorkbookStream(const Workbook& workbook);
+bytes::Bytes WriteWorkbookStream(const Workbook& workbook);
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

@@ -9,10 +9,20 @@
 #include "rk_number.h"
 #include "xl_string.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
+
+using bytes::Bytes;
+using bytes::ByteWriter;
+using bytes::PatchU32;
+
 namespace {
 
 using namespace biff;
+
+// The width of the columns without a width of their own, in characters, and the height of
+// the rows without a height of their own: 12.75 pt.
+constexpr std::uint16_t kDefaultColumnWidth = 8;
+constexpr std::uint16_t kDefaultRowHeightTwips = 255;
 
 void WriteSheetSettings(BiffStream& stream, const Worksheet& sheet) {
   WriteU16Record(stream, kCalcMode, {1});  // automatic
@@ -26,11 +36,10 @@ void WriteSheetSettings(BiffStream& stream, const Worksheet& sheet) {
   }
   WriteU16Record(stream, kSaveRecalc, {1});
   WriteU16Record(stream, kPrintHeaders, {0});
-  WriteU16Record(stream, kPrintGridlines,
-                 {sheet.printGridlines ? std::uint16_t{1} : std::uint16_t{0}});
+  WriteU16Record(stream, kPrintGridlines, {0});
   WriteU16Record(stream, kGridSet, {1});
   WriteU16Record(stream, kGuts, {0, 0, 0, 0});
-  WriteU16Record(stream, kDefaultRowHeight, {0, sheet.defaultRowHeightTwips});
+  WriteU16Record(stream, kDefaultRowHeight, {0, kDefaultRowHeightTwips});
   WriteU16Record(
       stream, kWsBool,
       {static_cast<std::uint16_t>(kWsBoolShowAutoBreaks | kWsBoolShowOutlineSymbols |
@@ -163,7 +172,7 @@ std::vector<std::size_t> WriteRowBlocks(BiffStream& stream, const Worksheet& she
     while (end != sheet.rows.end() && end->first / kRowsPerBlock == blockNumber) ++end;
     const std::size_t firstRow = stream.Position();
     for (auto r = block; r != end; ++r)
-      WriteRowRecord(stream, r->first, r->second, sheet.defaultRowHeightTwips, data);
+      WriteRowRecord(stream, r->first, r->second, kDefaultRowHeightTwips, data);
     std::vector<std::size_t> firstCells;
     for (auto r = block; r != end; ++r) {
       firstCells.push_back(stream.Position());
@@ -186,9 +195,9 @@ std::vector<std::size_t> WriteRowBlocks(BiffStream& stream, const Worksheet& she
 }
 
 void WriteWindow2AndSelection(BiffStream& stream, const Worksheet& sheet, bool active) {
-  std::uint16_t flags = kWindow2ShowZeros | kWindow2DefaultGridColour | kWindow2ShowOutline;
+  std::uint16_t flags =
+      kWindow2ShowHeadings | kWindow2ShowZeros | kWindow2DefaultGridColour | kWindow2ShowOutline;
   if (sheet.showGridlines) flags |= kWindow2ShowGridlines;
-  if (sheet.showHeadings) flags |= kWindow2ShowHeadings;
   if (active) flags |= kWindow2Selected | kWindow2Active;
   WriteU16Record(stream, kWindow2, {flags, 0, 0, kColourSystemForeground, 0, 0, 0, 0, 0});
   Bytes data;
@@ -210,14 +219,14 @@ void WriteWindow2AndSelection(BiffStream& stream, const Worksheet& sheet, bool a
 void WriteWorksheet(BiffStream& stream, const Worksheet& sheet, bool active,
                     const SharedStrings& strings, const CellIndexes& indexes) {
   if (!sheet.rows.empty() && sheet.rows.rbegin()->first >= kMaxRows)
-    ThrowWorksheetRowsExceeded();
+    messages::ThrowWorksheetRowsExceeded();
   int firstCol = kMaxColumns, lastCol = -1;
   for (const auto& [r, row] : sheet.rows)
     if (!row.cells.empty()) {
       firstCol = std::min(firstCol, row.cells.begin()->first);
       lastCol = std::max(lastCol, row.cells.rbegin()->first);
     }
-  if (lastCol >= kMaxColumns) ThrowWorksheetColumnsExceeded();
+  if (lastCol >= kMaxColumns) messages::ThrowWorksheetColumnsExceeded();
   const std::uint32_t firstRow =
       sheet.rows.empty() ? 0 : static_cast<std::uint32_t>(sheet.rows.begin()->first);
   const std::uint32_t endRow =
@@ -242,7 +251,7 @@ void WriteWorksheet(BiffStream& stream, const Worksheet& sheet, bool active,
   WriteSheetSettings(stream, sheet);
   PatchU32(stream.Data(), indexData + kIndexDefColWidthPos,
            static_cast<std::uint32_t>(stream.Position()));
-  WriteU16Record(stream, kDefColWidth, {sheet.defaultColumnWidth});
+  WriteU16Record(stream, kDefColWidth, {kDefaultColumnWidth});
   WriteColumnWidths(stream, sheet);
   {
     Bytes data;
@@ -262,4 +271,4 @@ void WriteWorksheet(BiffStream& stream, const Worksheet& sheet, bool active,
   stream.Write(kEof);
 }
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

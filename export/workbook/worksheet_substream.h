@@ -8,7 +8,7 @@
 #include "shared_strings.h"
 #include "workbook.h"
 
-namespace arvelle::xls {
+namespace arvelle::xls::workbook {
 
 // How the cells of a sheet name their formats and texts in the workbook that holds it. In
 // the sheet's own workbook the numbers are its own; a sheet added to another workbook has
@@ -26,7 +26,7 @@ struct CellIndexes {
 // Writes the sheet from the stream's current position on: every position it holds of its
 // own records is final. Throws arvelle::Exception for a sheet with more rows or columns than
 // BIFF8 holds.
-void WriteWorksheet(BiffStream& stream, const Worksheet& sheet, bool active,
+void WriteWorksheet(biff::BiffStream& stream, const Worksheet& sheet, bool active,
                     const SharedStrings& strings, const CellIndexes& indexes = {});
 
-}  // namespace arvelle::xls
+}  // namespace arvelle::xls::workbook

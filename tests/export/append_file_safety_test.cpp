@@ -51,7 +51,7 @@ class FileReplacement : public ::testing::Test {
   }
   TempFolder folder;
   std::string path;
-  xls::Bytes old;
+  xls::bytes::Bytes old;
 };
 
 TEST_F(FileReplacement, FailingHalfWayLeavesTheOldFile) {
@@ -59,7 +59,7 @@ TEST_F(FileReplacement, FailingHalfWayLeavesTheOldFile) {
     int error;
     const char* text;
   } cases[] = {{EIO, "Input/output error"}, {ENOSPC, "No space left on device"}};
-  const xls::Bytes replacement(100000, 0x5A);
+  const xls::bytes::Bytes replacement(100000, 0x5A);
   for (const auto& c : cases) {
     EXPECT_EQ(FailureMessage([&] { xls::file::ReplaceFile(path, replacement, FailingHalfWay(c.error)); }),
               "Cannot write to file \"" + path + "\". " + c.text);
@@ -69,14 +69,15 @@ TEST_F(FileReplacement, FailingHalfWayLeavesTheOldFile) {
 
 TEST_F(FileReplacement, WritingNothingCountsAsAFullDisk) {
   const auto nothing = [](int, const std::uint8_t*, std::size_t) -> long { return 0; };
-  EXPECT_EQ(FailureMessage([&] { xls::file::ReplaceFile(path, xls::Bytes(10, 1), nothing); }),
-            "Cannot write to file \"" + path + "\". No space left on device");
+  EXPECT_EQ(
+      FailureMessage([&] { xls::file::ReplaceFile(path, xls::bytes::Bytes(10, 1), nothing); }),
+      "Cannot write to file \"" + path + "\". No space left on device");
   ExpectOldFileAlone();
 }
 
 TEST_F(FileReplacement, ReplacesTheContentAndKeepsThePermissions) {
   ::chmod(path.c_str(), 0640);
-  const xls::Bytes replacement(5000, 0x42);
+  const xls::bytes::Bytes replacement(5000, 0x42);
   xls::file::ReplaceFile(path, replacement);
   EXPECT_EQ(FileBytes(path), replacement);
   struct stat info {};
@@ -88,9 +89,9 @@ TEST_F(FileReplacement, ReplacesTheContentAndKeepsThePermissions) {
 TEST_F(FileReplacement, ThroughALinkReplacesTheFileItNames) {
   const std::string link = folder.File("link.xls");
   std::filesystem::create_symlink(path, link);
-  xls::file::ReplaceFile(link, xls::Bytes(7, 7));
+  xls::file::ReplaceFile(link, xls::bytes::Bytes(7, 7));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(FileBytes(path), xls::Bytes(7, 7));
+  EXPECT_EQ(FileBytes(path), xls::bytes::Bytes(7, 7));
 }
 
 TEST_F(FileReplacement, RefusesAReadOnlyFileOrFolder) {
@@ -130,7 +131,7 @@ TEST(FullFileSystem, LeavesTheOldWorkbookAndNoTemporaryFile) {
     GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
   const std::string path = mountPoint + "/results.xls";
   ExportSample(SampleNamed("bolts_4"), path);
-  const xls::Bytes old = FileBytes(path);
+  const xls::bytes::Bytes old = FileBytes(path);
   {
     std::ofstream filler(mountPoint + "/filler", std::ios::binary);
     const std::string block(4096, 'x');

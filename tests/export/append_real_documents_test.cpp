@@ -41,16 +41,16 @@ TEST(ZeroPaddingAfterTheLastEof, IsAcceptedAndLeftOut) {
   };
   TempFolder folder;
   const std::string unpadded = folder.File("unpadded.xls");
-  WriteBytes(unpadded, OwnWorkbookWith([](xls::Bytes&) {}));
+  WriteBytes(unpadded, OwnWorkbookWith([](xls::bytes::Bytes&) {}));
   ExportSample(SampleNamed("bolts_7"), unpadded);
-  const xls::Bytes expectedStream = WorkbookStreamOf(FileBytes(unpadded));
+  const xls::bytes::Bytes expectedStream = WorkbookStreamOf(FileBytes(unpadded));
   std::vector<std::string> saved;  // checked together at the end
   for (const Padding& padding : paddings) {
     std::string name = "padded " + padding.what + ".xls";
     std::replace(name.begin(), name.end(), ' ', '_');
     const std::string path = folder.File(name);
     std::size_t paddedSize = 0;
-    WriteBytes(path, OwnWorkbookWith([&](xls::Bytes& stream) {
+    WriteBytes(path, OwnWorkbookWith([&](xls::bytes::Bytes& stream) {
                  stream.resize(stream.size() + padding.zeroBytes(stream.size()), 0);
                  paddedSize = stream.size();
                }));
@@ -70,7 +70,7 @@ TEST(ZeroPaddingAfterTheLastEof, IsAcceptedAndLeftOut) {
 TEST(TrailingBytesThatAreNotPadding, AreStillDamage) {
   const struct {
     std::string what;
-    xls::Bytes tail;
+    xls::bytes::Bytes tail;
   } cases[] = {
       {"one byte not zero", {0x01}},
       {"zeros then a byte not zero", {0x00, 0x00, 0x00, 0x00, 0x00, 0x07}},
@@ -81,8 +81,9 @@ TEST(TrailingBytesThatAreNotPadding, AreStillDamage) {
   for (const auto& c : cases) {
     const std::string path = folder.File("damaged.xls");
     std::filesystem::remove(path);
-    const xls::Bytes file = OwnWorkbookWith(
-        [&](xls::Bytes& stream) { stream.insert(stream.end(), c.tail.begin(), c.tail.end()); });
+    const xls::bytes::Bytes file = OwnWorkbookWith([&](xls::bytes::Bytes& stream) {
+      stream.insert(stream.end(), c.tail.begin(), c.tail.end());
+    });
     WriteBytes(path, file);
     EXPECT_EQ(MessageOfSave(SampleNamed("bolts_7"), path),
               "The workbook \"" + path + "\" is damaged: its record stream ends inside a record")
@@ -100,11 +101,12 @@ TEST(TwoWorkbookStreams, AreRefusedAsInvalidAndLeftUntouched) {
     // letter, and renamed in the directory afterwards: our writer stores no duplicate names.
     std::string stand_in = second;
     stand_in.back() = 'X';
-    xls::cfb::CompoundDocument document = xls::cfb::ReadCompoundDocument(OwnWorkbookWith([](xls::Bytes&) {}));
+    xls::cfb::CompoundDocument document =
+        xls::cfb::ReadCompoundDocument(OwnWorkbookWith([](xls::bytes::Bytes&) {}));
     document.children.push_back(
         {stand_in, false, {}, document.FindRootStream("Workbook")->data, {}});
-    xls::Bytes file = xls::cfb::WriteCompoundDocument(document);
-    xls::Bytes utf16;
+    xls::bytes::Bytes file = xls::cfb::WriteCompoundDocument(document);
+    xls::bytes::Bytes utf16;
     for (char c : stand_in) utf16.insert(utf16.end(), {static_cast<std::uint8_t>(c), 0});
     const auto name = std::search(file.begin(), file.end(), utf16.begin(), utf16.end());
     ASSERT_NE(name, file.end());

@@ -17,8 +17,8 @@ namespace arvelle::test {
 namespace {
 
 std::optional<std::string> ReasonOf(const std::string& fixture) {
-  const xls::Bytes stream = WorkbookStreamOf(FileBytes(FixturePath(fixture)));
-  return xls::RecordNotAsLaidOut(xls::ReadWorkbookRecords(stream, fixture));
+  const xls::bytes::Bytes stream = WorkbookStreamOf(FileBytes(FixturePath(fixture)));
+  return xls::append::RecordNotAsLaidOut(xls::read::ReadWorkbookRecords(stream, fixture));
 }
 
 TEST(RecordsCutShort, AreRefusedAsInvalidAndTheFileIsLeftAsItWas) {
@@ -46,7 +46,7 @@ TEST(RecordsCutShort, AreRefusedAsInvalidAndTheFileIsLeftAsItWas) {
     EXPECT_NE(reason->find(c.reason), std::string::npos) << *reason;
 
     const std::string path = folder.File(c.fixture);
-    const xls::Bytes before = FileBytes(FixturePath(c.fixture));
+    const xls::bytes::Bytes before = FileBytes(FixturePath(c.fixture));
     WriteBytes(path, before);
     EXPECT_EQ(MessageOfSave(SampleNamed("texts_and_look"), path),
               "The file \"" + path + "\" is invalid");

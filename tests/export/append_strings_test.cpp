@@ -42,13 +42,13 @@ struct SharedStringCounts {
   std::uint32_t total = 0, unique = 0;
 };
 
-SharedStringCounts CountsOf(const xls::Bytes& stream) {
+SharedStringCounts CountsOf(const xls::bytes::Bytes& stream) {
   for (const Record& r : Records(stream))
     if (r.id == kSst) return {r.U32(0), r.U32(4)};
   throw std::runtime_error("no shared string table");
 }
 
-std::vector<std::uint16_t> TabIdsOf(const xls::Bytes& stream) {
+std::vector<std::uint16_t> TabIdsOf(const xls::bytes::Bytes& stream) {
   for (const Record& r : Records(stream))
     if (r.id == kTabId) {
       std::vector<std::uint16_t> ids;
@@ -69,7 +69,7 @@ class WorkbookWithOwnStrings : public ::testing::Test {
   }
   TempFolder folder;
   std::string path;
-  xls::Bytes before, after;
+  xls::bytes::Bytes before, after;
   SampleTable added = TableWithTexts("added", kAddedTexts);
 };
 
@@ -121,9 +121,9 @@ TEST(TabId, OfAnAddedSheetIsTheSmallestFreeIdFromOne) {
   const std::string path = folder.File("renumbered.xls");
   ExportSample(TableWithTexts("own", {"Item"}), path);
   xls::cfb::CompoundDocument document = xls::cfb::ReadCompoundDocument(FileBytes(path));
-  xls::Bytes& stream = document.FindRootStream("Workbook")->data;
+  xls::bytes::Bytes& stream = document.FindRootStream("Workbook")->data;
   for (const Record& r : Records(stream))
-    if (r.id == kTabId) xls::PatchU16(stream, r.position + 4, 2);
+    if (r.id == kTabId) xls::bytes::PatchU16(stream, r.position + 4, 2);
   WriteBytes(path, xls::cfb::WriteCompoundDocument(document));
   ExportSample(TableWithTexts("added", kAddedTexts), path);
   EXPECT_EQ(TabIdsOf(WorkbookStreamOf(FileBytes(path))), (std::vector<std::uint16_t>{2, 1}));

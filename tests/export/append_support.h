@@ -25,12 +25,12 @@
 
 namespace arvelle::test {
 
-inline xls::Bytes FileBytes(const std::string& path) {
+inline xls::bytes::Bytes FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return xls::Bytes(std::istreambuf_iterator<char>(in), {});
+  return xls::bytes::Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-inline void WriteBytes(const std::string& path, const xls::Bytes& bytes) {
+inline void WriteBytes(const std::string& path, const xls::bytes::Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
@@ -112,15 +112,16 @@ inline std::string MessageOfSave(const SampleTable& table, const std::string& pa
 }
 
 // Our own workbook, its Workbook stream changed by `change`, in a compound document again.
-inline xls::Bytes OwnWorkbookWith(const std::function<void(xls::Bytes&)>& change) {
+inline xls::bytes::Bytes OwnWorkbookWith(const std::function<void(xls::bytes::Bytes&)>& change) {
   const SampleTable table = SampleNamed("bolts_4");
-  const xls::Workbook workbook = xls::WorkbookOfTable(table.grid, table.look, ".");
-  xls::cfb::CompoundDocument document = xls::cfb::ReadCompoundDocument(xls::XlsFileOfWorkbook(workbook));
+  const xls::workbook::Workbook workbook = xls::table::WorkbookOfTable(table.grid, table.look, ".");
+  xls::cfb::CompoundDocument document =
+      xls::cfb::ReadCompoundDocument(xls::workbook::XlsFileOfWorkbook(workbook));
   change(document.FindRootStream("Workbook")->data);
   return xls::cfb::WriteCompoundDocument(document);
 }
 
-inline xls::Bytes WorkbookStreamOf(const xls::Bytes& file) {
+inline xls::bytes::Bytes WorkbookStreamOf(const xls::bytes::Bytes& file) {
   xls::cfb::CompoundDocument document = xls::cfb::ReadCompoundDocument(file);
   const xls::cfb::CompoundEntry* stream = document.FindRootStream("Workbook");
   if (stream == nullptr) throw std::runtime_error("no Workbook stream");
@@ -129,8 +130,8 @@ inline xls::Bytes WorkbookStreamOf(const xls::Bytes& file) {
 
 // The number of sheets of the workbook at `path`, by our own reader.
 inline std::size_t SheetsIn(const std::string& path) {
-  const xls::Bytes stream = WorkbookStreamOf(FileBytes(path));
-  return xls::ReadWorkbookRecords(stream, path).sheetList.size();
+  const xls::bytes::Bytes stream = WorkbookStreamOf(FileBytes(path));
+  return xls::read::ReadWorkbookRecords(stream, path).sheetList.size();
 }
 
 // The message of a file that may not be replaced.

@@ -38,7 +38,7 @@ void CopyWritable(const std::string& from, const std::string& to) {
 // Every position one record holds of another points exactly where it should (BOUNDSHEET,
 // INDEX, DBCELL, EXTSST: stream_positions.h). TABID holds a distinct id per sheet, the
 // workbook's reference to itself counts the sheets.
-void ExpectPositionsPointRight(const xls::Bytes& stream) {
+void ExpectPositionsPointRight(const xls::bytes::Bytes& stream) {
   // Row offsets not checked: the sheets carried over from gnumeric hold its own.
   EXPECT_EQ(WrongStreamPositions(stream, RowOffsets::NotChecked), std::vector<std::string>{});
   const std::vector<Record> records = Records(stream);
@@ -74,7 +74,8 @@ TEST(AddedSheetName, IsSheetOrTheSmallestFreeNumber) {
       {{u"Sheet", u"SHEET1"}, u"Sheet2"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(xls::NameOfAddedSheet(c.existing), c.expected) << c.existing.size() << " names";
+    EXPECT_EQ(xls::append::NameOfAddedSheet(c.existing), c.expected)
+        << c.existing.size() << " names";
 }
 
 TEST(ThreeSaves, GiveSheet1SheetSheet2EachWithItsTable) {
@@ -108,7 +109,7 @@ TEST(ThreeSaves, ReuseTheFontAndCellFormatOfTheFirst) {
   const SampleTable table = SampleNamed("bolts_4");
   ExportSample(table, path);
   const auto count = [&](std::uint16_t id) {
-    const xls::Bytes stream = WorkbookStreamOf(FileBytes(path));
+    const xls::bytes::Bytes stream = WorkbookStreamOf(FileBytes(path));
     const auto records = Records(stream);
     return std::count_if(records.begin(), records.end(),
                          [id](const Record& r) { return r.id == id; });
@@ -152,7 +153,7 @@ TEST(Texts, GoIntoAWorkbookWithoutSharedStrings) {
   EXPECT_EQ(LinesOfSheet(lines, 3), LinesOfSheet(SheetLines(single), 0));
   const std::vector<std::string> before = SheetLines(FixturePath("sheet1_sheet_sheet2.lo.xls"));
   for (int s = 0; s < 3; ++s) EXPECT_EQ(LinesOfSheet(lines, s), LinesOfSheet(before, s));
-  const xls::Bytes stream = WorkbookStreamOf(FileBytes(path));
+  const xls::bytes::Bytes stream = WorkbookStreamOf(FileBytes(path));
   const auto records = Records(stream);
   EXPECT_EQ(std::ranges::count_if(records, [](const Record& r) { return r.id == kSst; }), 1);
   EXPECT_EQ(std::ranges::count_if(records, [](const Record& r) { return r.id == kExtSst; }), 1);
@@ -215,7 +216,7 @@ TEST_P(WorkbookFixture, GetsTheSheetWithNothingOfItLost) {
     names.emplace_back(name.begin(), name.end());
   }
   EXPECT_EQ(sheetsAfter.front().substr(sheetsAfter.front().size() - 4), "\t1\t1");
-  const std::u16string added = xls::NameOfAddedSheet(names);
+  const std::u16string added = xls::append::NameOfAddedSheet(names);
   const std::string addedUtf8(added.begin(), added.end());
   const std::size_t n = sheetsBefore.size();
   EXPECT_EQ(sheetsAfter.back(), "sheet\t" + std::to_string(n) + "\t" + addedUtf8 + "\t0\t0");
@@ -241,9 +242,9 @@ TEST_P(WorkbookFixture, CarriesEveryRecordOver) {
   TempFolder folder;
   const std::string path = folder.File(GetParam());
   CopyWritable(FixturePath(GetParam()), path);
-  const xls::Bytes oldStream = WorkbookStreamOf(FileBytes(path));
+  const xls::bytes::Bytes oldStream = WorkbookStreamOf(FileBytes(path));
   ExportSample(SampleNamed("bolts_4"), path);
-  const xls::Bytes newStream = WorkbookStreamOf(FileBytes(path));
+  const xls::bytes::Bytes newStream = WorkbookStreamOf(FileBytes(path));
   const std::vector<Record> before = Records(oldStream), after = Records(newStream);
   const std::set<std::uint16_t> patched = {kBoundSheet, kIndex, kExtSst, kWindow1,
                                            kWindow2,    kTabId, kSst,    0x01AE};
@@ -296,75 +297,78 @@ TEST(FileThatCannotTakeASheet, GivesItsMessageAndStaysAsItWas) {
 }
 
 // Puts `records` after the first record `id`, moving the sheets' positions on.
-void InsertAfterFirst(xls::Bytes& stream, std::uint16_t id, const xls::Bytes& records) {
+void InsertAfterFirst(xls::bytes::Bytes& stream, std::uint16_t id,
+                      const xls::bytes::Bytes& records) {
   const std::vector<Record> all = Records(stream);
   const auto first = std::ranges::find_if(all, [id](const Record& r) { return r.id == id; });
   const auto at = static_cast<long>(first->position + 4 + first->data.size());
   stream.insert(stream.begin() + at, records.begin(), records.end());
   for (const Record& r : Records(stream))
     if (r.id == kBoundSheet)
-      xls::PatchU32(stream, r.position + 4, static_cast<std::uint32_t>(r.U32(0) + records.size()));
+      xls::bytes::PatchU32(stream, r.position + 4,
+                           static_cast<std::uint32_t>(r.U32(0) + records.size()));
 }
 
 // Puts `count` copies of the first record `id` after it.
-void Duplicate(xls::Bytes& stream, std::uint16_t id, std::size_t count) {
+void Duplicate(xls::bytes::Bytes& stream, std::uint16_t id, std::size_t count) {
   const std::vector<Record> all = Records(stream);
   const auto first = std::ranges::find_if(all, [id](const Record& r) { return r.id == id; });
-  xls::Bytes copies;
+  xls::bytes::Bytes copies;
   for (std::size_t i = 0; i < count; ++i)
     copies.insert(copies.end(), stream.begin() + static_cast<long>(first->position),
                   stream.begin() + static_cast<long>(first->position + 4 + first->data.size()));
   InsertAfterFirst(stream, id, copies);
 }
 
-xls::Workbook BoldTable() {
+xls::workbook::Workbook BoldTable() {
   // Bold, so that the workbook does not hold its font and cell format already.
   SampleTable table = SampleNamed("bolts_7");
   table.look.bold = true;
-  return xls::WorkbookOfTable(table.grid, table.look, ".");
+  return xls::table::WorkbookOfTable(table.grid, table.look, ".");
 }
 
 TEST(DamagedWorkbook, IsRefusedWithTheReason) {
   const struct {
     std::string what;
-    std::function<void(xls::Bytes&)> change;
+    std::function<void(xls::bytes::Bytes&)> change;
     std::string reason;
   } cases[] = {
-      {"cut inside a record", [](xls::Bytes& s) { s.resize(s.size() - 3); },
+      {"cut inside a record", [](xls::bytes::Bytes& s) { s.resize(s.size() - 3); },
        "is damaged: its record stream ends inside a record"},
-      {"without its last EOF", [](xls::Bytes& s) { s.resize(s.size() - 4); },
+      {"without its last EOF", [](xls::bytes::Bytes& s) { s.resize(s.size() - 4); },
        "is damaged: a part of its record stream has no end record (EOF)"},
       {"with a wrong sheet position",
-       [](xls::Bytes& s) {
+       [](xls::bytes::Bytes& s) {
          for (const Record& r : Records(s))
-           if (r.id == kBoundSheet) xls::PatchU32(s, r.position + 4, r.U32(0) + 1);
+           if (r.id == kBoundSheet) xls::bytes::PatchU32(s, r.position + 4, r.U32(0) + 1);
        },
        "is damaged: its sheet list does not match its sheets"},
-      {"with a full font table", [](xls::Bytes& s) { Duplicate(s, kFont, 506); },
+      {"with a full font table", [](xls::bytes::Bytes& s) { Duplicate(s, kFont, 506); },
        "already holds the most fonts a workbook can hold (510)"},
-      {"with a full cell-format table", [](xls::Bytes& s) { Duplicate(s, kXf, 4050 - 17); },
+      {"with a full cell-format table", [](xls::bytes::Bytes& s) { Duplicate(s, kXf, 4050 - 17); },
        "already holds the most cell formats a workbook can hold (4050)"},
       {"with a protected structure",
-       [](xls::Bytes& s) {
+       [](xls::bytes::Bytes& s) {
          for (const Record& r : Records(s))
-           if (r.id == kProtect && r.position < 2000) xls::PatchU16(s, r.position + 4, 1);
+           if (r.id == kProtect && r.position < 2000) xls::bytes::PatchU16(s, r.position + 4, 1);
        },
        "protects its structure; a sheet cannot be added to it"},
       {"reserved for writing with a password",
-       [](xls::Bytes& s) {
+       [](xls::bytes::Bytes& s) {
          InsertAfterFirst(s, kWindow1, Hex({0x86, 0x00, 0x00, 0x00}));
        },
        "is protected against changes with a password; a sheet cannot be added to it"},
-      {"BIFF5 in a Workbook stream", [](xls::Bytes& s) { xls::PatchU16(s, 4, 0x0500); },
+      {"BIFF5 in a Workbook stream",
+       [](xls::bytes::Bytes& s) { xls::bytes::PatchU16(s, 4, 0x0500); },
        "is not an Excel 97-2003 (BIFF8) workbook"},
   };
-  const xls::Workbook workbook = BoldTable();
+  const xls::workbook::Workbook workbook = BoldTable();
   for (const auto& c : cases) {
-    xls::AppendRequest request;
+    xls::append::AppendRequest request;
     request.fileName = "/somewhere/book.xls";
     request.table = &workbook;
     try {
-      xls::AppendTableToWorkbook(OwnWorkbookWith(c.change), request);
+      xls::append::AppendTableToWorkbook(OwnWorkbookWith(c.change), request);
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const Exception& error) {
       EXPECT_EQ(error.Message(), "The workbook \"/somewhere/book.xls\" " + c.reason) << c.what;
@@ -373,17 +377,17 @@ TEST(DamagedWorkbook, IsRefusedWithTheReason) {
 }
 
 TEST(AppendRequest, NamesTheSheetOrRefusesWhatItCannotDo) {
-  const xls::Workbook workbook = BoldTable();
-  const xls::Bytes file = OwnWorkbookWith([](xls::Bytes&) {});
-  const auto messageOf = [&](const xls::AppendRequest& request) {
+  const xls::workbook::Workbook workbook = BoldTable();
+  const xls::bytes::Bytes file = OwnWorkbookWith([](xls::bytes::Bytes&) {});
+  const auto messageOf = [&](const xls::append::AppendRequest& request) {
     try {
-      xls::AppendTableToWorkbook(file, request);
+      xls::append::AppendTableToWorkbook(file, request);
     } catch (const Exception& error) {
       return error.Message();
     }
     return std::string();
   };
-  xls::AppendRequest request;
+  xls::append::AppendRequest request;
   request.fileName = "/somewhere/book.xls";
   request.table = &workbook;
   request.sheetPos = 1;
@@ -395,9 +399,9 @@ TEST(AppendRequest, NamesTheSheetOrRefusesWhatItCannotDo) {
   EXPECT_EQ(messageOf(request),
             "The workbook \"/somewhere/book.xls\" already has a sheet named \"SHEET1\"");
   request.sheetName = "Results";
-  const xls::Bytes result = xls::AppendTableToWorkbook(file, request);
-  const xls::Bytes stream = WorkbookStreamOf(result);
-  const xls::WorkbookRecords book = xls::ReadWorkbookRecords(stream, "");
+  const xls::bytes::Bytes result = xls::append::AppendTableToWorkbook(file, request);
+  const xls::bytes::Bytes stream = WorkbookStreamOf(result);
+  const xls::read::WorkbookRecords book = xls::read::ReadWorkbookRecords(stream, "");
   ASSERT_EQ(book.sheetList.size(), 2u);
   EXPECT_EQ(book.sheetList[1].name, u"Results");
   request.table = nullptr;
@@ -408,8 +412,8 @@ TEST(AppendRequest, NamesTheSheetOrRefusesWhatItCannotDo) {
 // chart's, and the selection of the sheets leaves them as they are.
 TEST(SelectSheet, LeavesTheWindowOfAChartInASheetAlone) {
   // A BOF of a chart, a WINDOW2 marked selected and shown, an EOF.
-  xls::Bytes chart;
-  xls::ByteWriter w(chart);
+  xls::bytes::Bytes chart;
+  xls::bytes::ByteWriter w(chart);
   w.U16(xls::biff::kBof);
   w.U16(16);
   w.U16(0x0600);
@@ -422,14 +426,16 @@ TEST(SelectSheet, LeavesTheWindowOfAChartInASheetAlone) {
   w.U16(xls::biff::kEof);
   w.U16(0);
   // Before the sheet's own EOF, the last record of the stream.
-  const xls::Bytes file = OwnWorkbookWith(
-      [&](xls::Bytes& stream) { stream.insert(stream.end() - 4, chart.begin(), chart.end()); });
+  const xls::bytes::Bytes file = OwnWorkbookWith([&](xls::bytes::Bytes& stream) {
+    stream.insert(stream.end() - 4, chart.begin(), chart.end());
+  });
   const SampleTable table = SampleNamed("bolts_4");
-  const xls::Workbook workbook = xls::WorkbookOfTable(table.grid, table.look, ".");
-  xls::AppendRequest request;
+  const xls::workbook::Workbook workbook = xls::table::WorkbookOfTable(table.grid, table.look, ".");
+  xls::append::AppendRequest request;
   request.table = &workbook;
   request.selectSheet = 2;
-  const xls::Bytes stream = WorkbookStreamOf(xls::AppendTableToWorkbook(file, request));
+  const xls::bytes::Bytes stream =
+      WorkbookStreamOf(xls::append::AppendTableToWorkbook(file, request));
   std::vector<std::uint16_t> windowFlags;
   for (const Record& record : Records(stream))
     if (record.id == xls::biff::kWindow2) windowFlags.push_back(record.U16(0));
@@ -444,7 +450,8 @@ TEST(SelectSheet, LeavesTheWindowOfAChartInASheetAlone) {
 TEST(DamagedWorkbook, StaysAsItWasOnDisk) {
   TempFolder folder;
   const std::string path = folder.File("damaged.xls");
-  const xls::Bytes damaged = OwnWorkbookWith([](xls::Bytes& s) { s.resize(s.size() - 4); });
+  const xls::bytes::Bytes damaged =
+      OwnWorkbookWith([](xls::bytes::Bytes& s) { s.resize(s.size() - 4); });
   WriteBytes(path, damaged);
   EXPECT_NE(MessageOfSave(SampleNamed("bolts_4"), path).find("has no end record"),
             std::string::npos);
@@ -488,13 +495,13 @@ TEST(FullFontTable, TakesANewFontUpTo510AndNoMore) {
   ExportSample(bold, folder.File("alone.xls"));
   const std::vector<std::string> alone = LinesOfSheet(SheetLines(folder.File("alone.xls")), 0);
 
-  WriteBytes(folder.File("own.xls"), OwnWorkbookWith([](xls::Bytes&) {}));
+  WriteBytes(folder.File("own.xls"), OwnWorkbookWith([](xls::bytes::Bytes&) {}));
   const std::size_t own = GlobalsRecords(folder.File("own.xls"), kFont);
   for (const std::size_t fonts : {509u, 510u, 511u}) {
     SCOPED_TRACE(fonts);
     const std::string path = folder.File(std::to_string(fonts) + ".xls");
-    const xls::Bytes file =
-        OwnWorkbookWith([&](xls::Bytes& s) { Duplicate(s, kFont, fonts - own); });
+    const xls::bytes::Bytes file =
+        OwnWorkbookWith([&](xls::bytes::Bytes& s) { Duplicate(s, kFont, fonts - own); });
     WriteBytes(path, file);
     ASSERT_EQ(GlobalsRecords(path, kFont), fonts);
     const std::string full =
@@ -507,7 +514,7 @@ TEST(FullFontTable, TakesANewFontUpTo510AndNoMore) {
       const std::vector<std::string> lines = SheetLines(path);
       EXPECT_EQ(LinesOfSheet(lines, 1), alone);
       EXPECT_EQ(LinesOfSheet(lines, 2), alone);
-      const xls::Bytes full510 = FileBytes(path);
+      const xls::bytes::Bytes full510 = FileBytes(path);
       EXPECT_EQ(MessageOfSave(italic, path), full);
       EXPECT_EQ(FileBytes(path), full510);
     } else {
@@ -524,11 +531,11 @@ TEST(Texts, MakeTheirSharedStringsRightBeforeTheRecordsThatFollowThem) {
   TempFolder folder;
   xls::cfb::CompoundDocument document =
       xls::cfb::ReadCompoundDocument(FileBytes(FixturePath("sheet1_sheet_sheet2.lo.xls")));
-  xls::Bytes& stream = document.FindRootStream("Workbook")->data;
+  xls::bytes::Bytes& stream = document.FindRootStream("Workbook")->data;
   // THEME (the default theme) and COMPAT12: each its id, its future-record header (its id
   // again, flags and 8 reserved bytes) and a 4-byte value.
-  xls::Bytes followers;
-  xls::ByteWriter w(followers);
+  xls::bytes::Bytes followers;
+  xls::bytes::ByteWriter w(followers);
   for (const auto& [id, value] : {std::pair{kTheme, 124226u}, std::pair{kCompat12, 0u}}) {
     w.U16(id);
     w.U16(16);
@@ -566,22 +573,23 @@ TEST(Texts, MakeTheirSharedStringsRightBeforeTheRecordsThatFollowThem) {
 TEST(SelectSheet, BringsTheActiveSheetsTabIntoView) {
   xls::cfb::CompoundDocument document =
       xls::cfb::ReadCompoundDocument(FileBytes(FixturePath("sheet1_sheet_sheet2.lo.xls")));
-  xls::Bytes& stream = document.FindRootStream("Workbook")->data;
+  xls::bytes::Bytes& stream = document.FindRootStream("Workbook")->data;
   for (const Record& r : Records(stream))
     if (r.id == kWindow1) {
-      xls::PatchU16(stream, r.position + 4 + xls::biff::kWindow1ActiveTab, 2);
-      xls::PatchU16(stream, r.position + 4 + xls::biff::kWindow1FirstTab, 2);
+      xls::bytes::PatchU16(stream, r.position + 4 + xls::biff::kWindow1ActiveTab, 2);
+      xls::bytes::PatchU16(stream, r.position + 4 + xls::biff::kWindow1FirstTab, 2);
     }
-  const xls::Bytes scrolled = xls::cfb::WriteCompoundDocument(document);
-  const xls::Workbook workbook = BoldTable();
+  const xls::bytes::Bytes scrolled = xls::cfb::WriteCompoundDocument(document);
+  const xls::workbook::Workbook workbook = BoldTable();
   for (const int select : {1, 2, 4}) {
     SCOPED_TRACE(select);
-    xls::AppendRequest request;
+    xls::append::AppendRequest request;
     request.table = &workbook;
     request.selectSheet = select;
     int windows = 0;
     // Held here: the records look into it, and a temporary would be gone before the loop.
-    const xls::Bytes appended = WorkbookStreamOf(xls::AppendTableToWorkbook(scrolled, request));
+    const xls::bytes::Bytes appended =
+        WorkbookStreamOf(xls::append::AppendTableToWorkbook(scrolled, request));
     for (const Record& r : Records(appended))
       if (r.id == kWindow1) {
         ++windows;

@@ -25,19 +25,19 @@ namespace {
 // The header as our writer gives it: signature, class id zero, minor version 0x3E, version
 // 3, byte-order mark FE FF (0xFFFE), sector shift 9, mini sector shift 6, reserved bytes
 // zero, no directory-sector count, no transaction signature, mini stream cutoff 4096.
-void ExpectHeaderAsWritten(const xls::Bytes& file) {
+void ExpectHeaderAsWritten(const xls::bytes::Bytes& file) {
   ASSERT_GE(file.size(), 512u);
   EXPECT_TRUE(std::all_of(file.begin() + 0x08, file.begin() + 0x18, [](auto b) { return b == 0; }))
       << "class id";
-  EXPECT_EQ(xls::ReadU16(file, 0x18), 0x003E) << "minor version";
-  EXPECT_EQ(xls::ReadU16(file, 0x1A), 3) << "major version";
+  EXPECT_EQ(xls::bytes::ReadU16(file, 0x18), 0x003E) << "minor version";
+  EXPECT_EQ(xls::bytes::ReadU16(file, 0x1A), 3) << "major version";
   EXPECT_EQ(file[0x1C], 0xFE) << "byte order";
   EXPECT_EQ(file[0x1D], 0xFF) << "byte order";
-  EXPECT_EQ(xls::ReadU16(file, 0x1E), 9) << "sector shift";
+  EXPECT_EQ(xls::bytes::ReadU16(file, 0x1E), 9) << "sector shift";
   EXPECT_TRUE(std::all_of(file.begin() + 0x22, file.begin() + 0x28, [](auto b) { return b == 0; }))
       << "reserved";
-  EXPECT_EQ(xls::ReadU32(file, 0x28), 0u) << "directory sectors";
-  EXPECT_EQ(xls::ReadU32(file, 0x34), 0u) << "transaction signature";
+  EXPECT_EQ(xls::bytes::ReadU32(file, 0x28), 0u) << "directory sectors";
+  EXPECT_EQ(xls::bytes::ReadU32(file, 0x34), 0u) << "transaction signature";
 }
 
 // The sheets' names, then every line xlrd reads of each sheet.
@@ -81,9 +81,9 @@ TEST(HeaderFieldsNoReaderNeeds, DoNotMakeAWorkbookInvalidAndAreWrittenRight) {
   std::string written;
   for (const char* fixture : fixtures) {
     SCOPED_TRACE(fixture);
-    const xls::Bytes bytes = FileBytes(FixturePath(fixture));
+    const xls::bytes::Bytes bytes = FileBytes(FixturePath(fixture));
     // Only the header differs from the workbook it was made from.
-    const xls::Bytes original = FileBytes(base);
+    const xls::bytes::Bytes original = FileBytes(base);
     ASSERT_EQ(bytes.size(), original.size());
     EXPECT_NE(bytes, original);
     EXPECT_TRUE(std::equal(bytes.begin() + 512, bytes.end(), original.begin() + 512));
@@ -110,10 +110,10 @@ TEST(ARightLinkedDirectory, LongerThanAnyBalancedTreeIsReadAndWrittenBackBalance
     document.children.push_back({"Extra" + std::to_string(100 + i),
                                  false,
                                  {},
-                                 xls::Bytes(static_cast<std::size_t>(i + 1), 0x5A),
+                                 xls::bytes::Bytes(static_cast<std::size_t>(i + 1), 0x5A),
                                  {}});
-  const xls::Bytes balanced = xls::cfb::WriteCompoundDocument(document);
-  const xls::Bytes linked = WithRootChildrenRightLinked(balanced);
+  const xls::bytes::Bytes balanced = xls::cfb::WriteCompoundDocument(document);
+  const xls::bytes::Bytes linked = WithRootChildrenRightLinked(balanced);
   ASSERT_NE(linked, balanced);
   const xls::cfb::CompoundDocument read = xls::cfb::ReadCompoundDocument(linked);
   ASSERT_EQ(read.children.size(), 100u);
@@ -138,7 +138,7 @@ TEST(ARightLinkedDirectory, LongerThanAnyBalancedTreeIsReadAndWrittenBackBalance
   // The same chain with its last entry linked back to its 50th: a loop, refused, the file
   // left as it was.
   const std::string looped = folder.File("looped.xls");
-  const xls::Bytes loopBytes = WithRootChildrenRightLinked(balanced, 49);
+  const xls::bytes::Bytes loopBytes = WithRootChildrenRightLinked(balanced, 49);
   WriteBytes(looped, loopBytes);
   EXPECT_EQ(MessageOfSave(SampleNamed("bolts_4"), looped),
             "The file \"" + looped + "\" is invalid");

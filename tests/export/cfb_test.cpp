@@ -23,6 +23,18 @@
 #include "workbook_file_for_tests.h"
 
 namespace arvelle::xls {
+
+using append::AppendRequest;
+using append::AppendTableToWorkbook;
+using append::AppendTableToWorkbookImage;
+using bytes::Bytes;
+using bytes::PatchU32;
+using bytes::ReadU16;
+using bytes::ReadU32;
+using table::WorkbookOfTable;
+using workbook::Workbook;
+using workbook::XlsFileOfWorkbook;
+
 namespace {
 
 Bytes Pattern(std::size_t size, unsigned seed) {

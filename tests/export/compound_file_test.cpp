@@ -10,6 +10,9 @@
 #include "temp_folder.h"
 
 namespace arvelle::xls {
+
+using bytes::Bytes;
+
 namespace {
 
 std::string Hex(const Bytes& bytes) { return test::HexOf(std::string(bytes.begin(), bytes.end())); }

@@ -12,7 +12,7 @@
 namespace arvelle::test {
 namespace {
 
-using xls::Bytes;
+using xls::bytes::Bytes;
 
 // The fields these generators touch, written out here rather than taken from the code
 // under test.
@@ -20,7 +20,7 @@ constexpr std::size_t kSector = 512;
 constexpr std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatMark = 0xFFFFFFFD;
 
 std::size_t SectorAt(std::uint32_t sector) { return kSector * (std::size_t{sector} + 1); }
-std::uint32_t U32At(const Bytes& doc, std::size_t at) { return xls::ReadU32(doc, at); }
+std::uint32_t U32At(const Bytes& doc, std::size_t at) { return xls::bytes::ReadU32(doc, at); }
 std::uint32_t FirstFatSector(const Bytes& doc) { return U32At(doc, 0x4C); }
 std::uint32_t FirstDirectorySector(const Bytes& doc) { return U32At(doc, 0x30); }
 std::uint32_t FirstMiniFatSector(const Bytes& doc) { return U32At(doc, 0x3C); }
@@ -30,7 +30,7 @@ std::size_t EntryAt(const Bytes& doc, std::uint32_t id) {
   return SectorAt(FirstDirectorySector(doc)) + 128 * std::size_t{id};
 }
 void SetFat(Bytes& doc, std::uint32_t sector, std::uint32_t next) {
-  xls::PatchU32(doc, SectorAt(FirstFatSector(doc)) + 4 * std::size_t{sector}, next);
+  xls::bytes::PatchU32(doc, SectorAt(FirstFatSector(doc)) + 4 * std::size_t{sector}, next);
 }
 
 Bytes Pattern(std::size_t size) {
@@ -56,14 +56,14 @@ Bytes Damaged(const std::function<void(Bytes&)>& damage) {
 
 void WriteEntry(Bytes& doc, std::size_t at, const std::u16string& name, std::uint8_t type,
                 std::uint32_t left, std::uint32_t right, std::uint32_t child) {
-  for (std::size_t i = 0; i < name.size(); ++i) xls::PatchU16(doc, at + 2 * i, name[i]);
-  xls::PatchU16(doc, at + 0x40, static_cast<std::uint16_t>(2 * (name.size() + 1)));
+  for (std::size_t i = 0; i < name.size(); ++i) xls::bytes::PatchU16(doc, at + 2 * i, name[i]);
+  xls::bytes::PatchU16(doc, at + 0x40, static_cast<std::uint16_t>(2 * (name.size() + 1)));
   doc[at + 0x42] = type;
   doc[at + 0x43] = 1;  // black
-  xls::PatchU32(doc, at + 0x44, left);
-  xls::PatchU32(doc, at + 0x48, right);
-  xls::PatchU32(doc, at + 0x4C, child);
-  xls::PatchU32(doc, at + 0x74, kEnd);
+  xls::bytes::PatchU32(doc, at + 0x44, left);
+  xls::bytes::PatchU32(doc, at + 0x48, right);
+  xls::bytes::PatchU32(doc, at + 0x4C, child);
+  xls::bytes::PatchU32(doc, at + 0x74, kEnd);
 }
 
 // A header of `version` (3: 512-byte sectors, 4: 4096) over `sectors` sectors whose first
@@ -74,17 +74,17 @@ Bytes HeaderedFile(std::size_t sectors, const std::vector<std::uint32_t>& fat,
   Bytes doc((std::size_t{1} << shift) * (sectors + 1), 0);
   const std::uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   std::copy(std::begin(signature), std::end(signature), doc.begin());
-  xls::PatchU16(doc, 0x18, 0x3E);
-  xls::PatchU16(doc, 0x1A, version);
-  xls::PatchU16(doc, 0x1C, 0xFFFE);
-  xls::PatchU16(doc, 0x1E, shift);
-  xls::PatchU16(doc, 0x20, 6);
-  xls::PatchU32(doc, 0x2C, static_cast<std::uint32_t>(fat.size()));
-  xls::PatchU32(doc, 0x38, 4096);
-  xls::PatchU32(doc, 0x3C, kEnd);
-  xls::PatchU32(doc, 0x44, kEnd);
+  xls::bytes::PatchU16(doc, 0x18, 0x3E);
+  xls::bytes::PatchU16(doc, 0x1A, version);
+  xls::bytes::PatchU16(doc, 0x1C, 0xFFFE);
+  xls::bytes::PatchU16(doc, 0x1E, shift);
+  xls::bytes::PatchU16(doc, 0x20, 6);
+  xls::bytes::PatchU32(doc, 0x2C, static_cast<std::uint32_t>(fat.size()));
+  xls::bytes::PatchU32(doc, 0x38, 4096);
+  xls::bytes::PatchU32(doc, 0x3C, kEnd);
+  xls::bytes::PatchU32(doc, 0x44, kEnd);
   for (std::size_t i = 0; i < 109; ++i)
-    xls::PatchU32(doc, 0x4C + 4 * i, i < fat.size() ? fat[i] : kFree);
+    xls::bytes::PatchU32(doc, 0x4C + 4 * i, i < fat.size() ? fat[i] : kFree);
   return doc;
 }
 
@@ -95,12 +95,12 @@ Bytes DifatLoop() {
   std::vector<std::uint32_t> fat;
   for (std::uint32_t s = 0; s < 109; ++s) fat.push_back(s);
   Bytes doc = HeaderedFile(kFatSectors + 3, fat);
-  xls::PatchU32(doc, 0x2C, kFatSectors);
-  xls::PatchU32(doc, 0x44, kDifat);
-  xls::PatchU32(doc, 0x48, 1);
+  xls::bytes::PatchU32(doc, 0x2C, kFatSectors);
+  xls::bytes::PatchU32(doc, 0x44, kDifat);
+  xls::bytes::PatchU32(doc, 0x48, 1);
   for (std::uint32_t i = 0; i < 127; ++i)
-    xls::PatchU32(doc, SectorAt(kDifat) + 4 * i, kDifat + 1 + i);
-  xls::PatchU32(doc, SectorAt(kDifat) + 4 * 127, kDifat);
+    xls::bytes::PatchU32(doc, SectorAt(kDifat) + 4 * i, kDifat + 1 + i);
+  xls::bytes::PatchU32(doc, SectorAt(kDifat) + 4 * 127, kDifat);
   return doc;
 }
 
@@ -121,7 +121,7 @@ Bytes Version4Document(std::size_t workbookSize) {
   constexpr std::size_t kBig = 4096;
   const std::size_t workbookSectors = (workbookSize + kBig - 1) / kBig;
   Bytes doc = HeaderedFile(2 + workbookSectors, {1}, 4);
-  xls::PatchU32(doc, 0x28, 1);  // directory sectors, counted in version 4
+  xls::bytes::PatchU32(doc, 0x28, 1);  // directory sectors, counted in version 4
   const auto sectorAt = [](std::size_t sector) { return kBig * (sector + 1); };
   for (std::size_t i = 0; i < kBig / 4; ++i) {
     std::uint32_t next = kFree;
@@ -129,16 +129,16 @@ Bytes Version4Document(std::size_t workbookSize) {
     if (i == 1) next = kFatMark;
     if (i >= 2 && i < 2 + workbookSectors)
       next = i + 1 < 2 + workbookSectors ? static_cast<std::uint32_t>(i + 1) : kEnd;
-    xls::PatchU32(doc, sectorAt(1) + 4 * i, next);
+    xls::bytes::PatchU32(doc, sectorAt(1) + 4 * i, next);
   }
   const std::size_t directory = sectorAt(0);
   WriteEntry(doc, directory, u"Root Entry", 5, kFree, kFree, 1);
   WriteEntry(doc, directory + 128, u"Workbook", 2, kFree, kFree, kFree);
-  xls::PatchU32(doc, directory + 128 + 0x74, 2);
-  xls::PatchU32(doc, directory + 128 + 0x78, static_cast<std::uint32_t>(workbookSize));
+  xls::bytes::PatchU32(doc, directory + 128 + 0x74, 2);
+  xls::bytes::PatchU32(doc, directory + 128 + 0x78, static_cast<std::uint32_t>(workbookSize));
   for (std::size_t id = 2; id < kBig / 128; ++id)
     for (std::size_t field : {0x44, 0x48, 0x4C})
-      xls::PatchU32(doc, directory + 128 * id + field, kFree);
+      xls::bytes::PatchU32(doc, directory + 128 * id + field, kFree);
   const Bytes workbook = Pattern(workbookSize);
   std::copy(workbook.begin(), workbook.end(),
             doc.begin() + static_cast<std::ptrdiff_t>(sectorAt(2)));
@@ -150,9 +150,9 @@ Bytes WithWorkbookBackToFront(Bytes doc) {
   std::size_t entry = 0;
   for (std::uint32_t id = 1; id < 4 && entry == 0; ++id) {
     const std::size_t at = EntryAt(doc, id);
-    bool same = xls::ReadU16(doc, at + 0x40) == 2 * (name.size() + 1);
+    bool same = xls::bytes::ReadU16(doc, at + 0x40) == 2 * (name.size() + 1);
     for (std::size_t i = 0; same && i < name.size(); ++i)
-      same = xls::ReadU16(doc, at + 2 * i) == name[i];
+      same = xls::bytes::ReadU16(doc, at + 2 * i) == name[i];
     if (same) entry = at;
   }
   const std::uint32_t size = U32At(doc, entry + 0x78);
@@ -168,7 +168,7 @@ Bytes WithWorkbookBackToFront(Bytes doc) {
     // Sector k is followed by sector k + 1, stored just before it.
     SetFat(doc, stored, k + 1 < sectors ? stored - 1 : kEnd);
   }
-  xls::PatchU32(doc, entry + 0x74, sectors - 1);
+  xls::bytes::PatchU32(doc, entry + 0x74, sectors - 1);
   return doc;
 }
 
@@ -183,12 +183,12 @@ Bytes ChainedSiblingDirectory(std::size_t streams) {
   // The directory from sector 0, then the FAT, whose sectors follow each other.
   Bytes doc = HeaderedFile(directorySectors + fatSectors, fat);
   for (std::size_t s = 0; s < directorySectors; ++s)
-    xls::PatchU32(doc, SectorAt(fat[0]) + 4 * s,
-                  s + 1 < directorySectors ? static_cast<std::uint32_t>(s + 1) : kEnd);
+    xls::bytes::PatchU32(doc, SectorAt(fat[0]) + 4 * s,
+                         s + 1 < directorySectors ? static_cast<std::uint32_t>(s + 1) : kEnd);
   for (std::size_t i = 0; i < fatSectors; ++i)
-    xls::PatchU32(doc, SectorAt(fat[0]) + 4 * fat[i], kFatMark);
+    xls::bytes::PatchU32(doc, SectorAt(fat[0]) + 4 * fat[i], kFatMark);
   for (std::size_t i = directorySectors + fatSectors; i < fatSectors * 128; ++i)
-    xls::PatchU32(doc, SectorAt(fat[0]) + 4 * i, kFree);
+    xls::bytes::PatchU32(doc, SectorAt(fat[0]) + 4 * i, kFree);
   WriteEntry(doc, SectorAt(0), u"Root Entry", 5, kFree, kFree, streams > 0 ? 1 : kFree);
   for (std::size_t id = 1; id < entries; ++id) {
     std::u16string name = u"s";
@@ -198,7 +198,7 @@ Bytes ChainedSiblingDirectory(std::size_t streams) {
   }
   for (std::size_t id = entries; id < 4 * directorySectors; ++id)
     for (std::size_t field : {0x44, 0x48, 0x4C})
-      xls::PatchU32(doc, SectorAt(0) + 128 * id + field, kFree);
+      xls::bytes::PatchU32(doc, SectorAt(0) + 128 * id + field, kFree);
   return doc;
 }
 
@@ -207,9 +207,10 @@ Bytes NestedStorageDirectory(std::size_t storages) {
   for (std::size_t id = 1; id <= storages; ++id) {
     const std::size_t at = SectorAt(0) + 128 * id;
     doc[at + 0x42] = 1;                // a storage
-    xls::PatchU32(doc, at + 0x74, 0);  // which has no start sector
-    xls::PatchU32(doc, at + 0x48, kFree);
-    xls::PatchU32(doc, at + 0x4C, id < storages ? static_cast<std::uint32_t>(id + 1) : kFree);
+    xls::bytes::PatchU32(doc, at + 0x74, 0);  // which has no start sector
+    xls::bytes::PatchU32(doc, at + 0x48, kFree);
+    xls::bytes::PatchU32(doc, at + 0x4C,
+                         id < storages ? static_cast<std::uint32_t>(id + 1) : kFree);
   }
   return doc;
 }
@@ -223,31 +224,32 @@ std::vector<CraftedDocument> DamagedDocuments() {
       {"chain_into_the_fat", "crosses", Damaged([](Bytes& d) { SetFat(d, 4, FirstFatSector(d)); })},
       {"difat_loop", "DIFAT loops", DifatLoop()},
       {"fat_count_beyond_file", "more FAT sectors",
-       Damaged([](Bytes& d) { xls::PatchU32(d, 0x2C, 1000); })},
-      {"mini_fat_loop", "mini chain loops",
-       Damaged([](Bytes& d) { xls::PatchU32(d, SectorAt(FirstMiniFatSector(d)) + 4 * 3, 2); })},
+       Damaged([](Bytes& d) { xls::bytes::PatchU32(d, 0x2C, 1000); })},
+      {"mini_fat_loop", "mini chain loops", Damaged([](Bytes& d) {
+         xls::bytes::PatchU32(d, SectorAt(FirstMiniFatSector(d)) + 4 * 3, 2);
+       })},
       {"sibling_loop", "reached twice",
-       Damaged([](Bytes& d) { xls::PatchU32(d, EntryAt(d, 1) + 0x48, 2); })},
+       Damaged([](Bytes& d) { xls::bytes::PatchU32(d, EntryAt(d, 1) + 0x48, 2); })},
       {"sibling_is_root", "reached twice",
-       Damaged([](Bytes& d) { xls::PatchU32(d, EntryAt(d, 3) + 0x44, 0); })},
+       Damaged([](Bytes& d) { xls::bytes::PatchU32(d, EntryAt(d, 3) + 0x44, 0); })},
       {"child_out_of_range", "out of range",
-       Damaged([](Bytes& d) { xls::PatchU32(d, EntryAt(d, 0) + 0x4C, 4000); })},
+       Damaged([](Bytes& d) { xls::bytes::PatchU32(d, EntryAt(d, 0) + 0x4C, 4000); })},
       {"sibling_out_of_range", "out of range",
-       Damaged([](Bytes& d) { xls::PatchU32(d, EntryAt(d, 2) + 0x48, 5); })},
+       Damaged([](Bytes& d) { xls::bytes::PatchU32(d, EntryAt(d, 2) + 0x48, 5); })},
       {"stream_longer_than_file", "too long",
-       Damaged([](Bytes& d) { xls::PatchU32(d, EntryAt(d, 1) + 0x78, 0x7FFFFF00); })},
+       Damaged([](Bytes& d) { xls::bytes::PatchU32(d, EntryAt(d, 1) + 0x78, 0x7FFFFF00); })},
       {"small_stream_beyond_mini_stream", "leaves the mini stream",
-       Damaged([](Bytes& d) { xls::PatchU32(d, EntryAt(d, 3) + 0x74, 60); })},
+       Damaged([](Bytes& d) { xls::bytes::PatchU32(d, EntryAt(d, 3) + 0x74, 60); })},
       {"root_not_first", "not the root", Damaged([](Bytes& d) { d[EntryAt(d, 0) + 0x42] = 1; })},
       {"name_too_long", "cannot name",
-       Damaged([](Bytes& d) { xls::PatchU16(d, EntryAt(d, 1) + 0x40, 66); })},
+       Damaged([](Bytes& d) { xls::bytes::PatchU16(d, EntryAt(d, 1) + 0x40, 66); })},
       {"sector_size_4096_in_version_3", "sector size",
-       Damaged([](Bytes& d) { xls::PatchU16(d, 0x1E, 12); })},
+       Damaged([](Bytes& d) { xls::bytes::PatchU16(d, 0x1E, 12); })},
       {"cut_after_header", "more FAT sectors", Damaged([](Bytes& d) { d.resize(kSector); })},
       {"sibling_chain_of_100_back_to_its_middle", "reached twice",
        [] {
          Bytes d = ChainedSiblingDirectory(100);
-         xls::PatchU32(d, SectorAt(0) + 128 * 100 + 0x48, 50);
+         xls::bytes::PatchU32(d, SectorAt(0) + 128 * 100 + 0x48, 50);
          return d;
        }()},
       {"storages_nested_100_deep", "nest", NestedStorageDirectory(100)},
@@ -279,8 +281,8 @@ Bytes WithRootChildrenRightLinked(Bytes doc, std::optional<std::size_t> loopTo) 
     const std::size_t at = entries[id];
     if (doc[at + 0x42] != 2) continue;  // streams only: the root holds no storage here
     std::u16string name;
-    for (std::size_t i = 0; i + 2 < xls::ReadU16(doc, at + 0x40); i += 2)
-      name.push_back(static_cast<char16_t>(xls::ReadU16(doc, at + i)));
+    for (std::size_t i = 0; i + 2 < xls::bytes::ReadU16(doc, at + 0x40); i += 2)
+      name.push_back(static_cast<char16_t>(xls::bytes::ReadU16(doc, at + i)));
     idOfName[name] = id;
   }
   // The reader gives the children in the tree's order, which for a tree of our writer is
@@ -291,13 +293,13 @@ Bytes WithRootChildrenRightLinked(Bytes doc, std::optional<std::size_t> loopTo) 
     for (char c : child.name) name.push_back(static_cast<unsigned char>(c));
     chain.push_back(idOfName.at(name));
   }
-  xls::PatchU32(doc, entries[0] + 0x4C, chain.front());
+  xls::bytes::PatchU32(doc, entries[0] + 0x4C, chain.front());
   for (std::size_t i = 0; i < chain.size(); ++i) {
     const std::size_t at = entries[chain[i]];
     std::uint32_t right = i + 1 < chain.size() ? chain[i + 1] : kFree;
     if (i + 1 == chain.size() && loopTo) right = chain.at(*loopTo);
-    xls::PatchU32(doc, at + 0x44, kFree);
-    xls::PatchU32(doc, at + 0x48, right);
+    xls::bytes::PatchU32(doc, at + 0x44, kFree);
+    xls::bytes::PatchU32(doc, at + 0x48, right);
     doc[at + 0x43] = 1;  // black
   }
   return doc;

@@ -13,25 +13,25 @@ namespace arvelle::test {
 struct CraftedDocument {
   std::string name;     // what is wrong with it, also a file name
   std::string refusal;  // words of the reader's reason for refusing it
-  xls::Bytes bytes;
+  xls::bytes::Bytes bytes;
 };
 
 // A document whose directory holds the root and `streams` empty streams, each the right
 // sibling of the one before: one chain as deep as the directory is long.
-xls::Bytes ChainedSiblingDirectory(std::size_t streams);
+xls::bytes::Bytes ChainedSiblingDirectory(std::size_t streams);
 
 // A document whose directory holds the root and `storages` storages, each the only child of
 // the one before: one chain of storages nested `storages` deep.
-xls::Bytes NestedStorageDirectory(std::size_t storages);
+xls::bytes::Bytes NestedStorageDirectory(std::size_t storages);
 
 // A sound version 4 document (4096-byte sectors) whose one stream, "Workbook", holds
 // `workbookSize` bytes (4096 or more) of the pattern byte i = i * 7 + 3.
-xls::Bytes Version4Document(std::size_t workbookSize);
+xls::bytes::Bytes Version4Document(std::size_t workbookSize);
 
 // `doc`, a document of our writer whose only stream of 4096 bytes and more is "Workbook"
 // (sectors 0 to n-1, n at most 128), with that stream's sectors stored back to front: its
 // chain runs from the last sector to the first. Sound, but not in one piece.
-xls::Bytes WithWorkbookBackToFront(xls::Bytes doc);
+xls::bytes::Bytes WithWorkbookBackToFront(xls::bytes::Bytes doc);
 
 // Every kind of damage the reader must refuse, each in a small document: loops in the FAT,
 // the DIFAT, the mini FAT and the sibling trees (a long chain of siblings among them), ids and
@@ -44,7 +44,7 @@ std::vector<CraftedDocument> DamagedDocuments();
 // with the root's children linked as one chain, each the right sibling of the one before in
 // name order, as a writer that never balances its tree leaves them; with `loopTo`, the last
 // one links back to the `loopTo`-th instead of ending the chain.
-xls::Bytes WithRootChildrenRightLinked(xls::Bytes doc,
-                                       std::optional<std::size_t> loopTo = std::nullopt);
+xls::bytes::Bytes WithRootChildrenRightLinked(xls::bytes::Bytes doc,
+                                              std::optional<std::size_t> loopTo = std::nullopt);
 
 }  // namespace arvelle::test

@@ -97,8 +97,8 @@ class Durability : public ::testing::Test {
   }
   TempFolder folder;
   std::string path;
-  const xls::Bytes old = xls::Bytes(3000, 0x11);
-  const xls::Bytes replacement = xls::Bytes(5000, 0x22);
+  const xls::bytes::Bytes old = xls::bytes::Bytes(3000, 0x11);
+  const xls::bytes::Bytes replacement = xls::bytes::Bytes(5000, 0x22);
 };
 
 // The workbook stays locked against other saves until its replacement is in place.
@@ -246,8 +246,8 @@ class InPlaceUpdate : public ::testing::Test {
   std::set<std::string> BothNames() const { return {"results.xls", "other name.xls"}; }
   TempFolder folder;
   std::string path, other;
-  const xls::Bytes old = xls::Bytes(10000, 0x11);
-  const xls::Bytes replacement = xls::Bytes(15000, 0x22);
+  const xls::bytes::Bytes old = xls::bytes::Bytes(10000, 0x11);
+  const xls::bytes::Bytes replacement = xls::bytes::Bytes(15000, 0x22);
 };
 
 const std::vector<std::string> kInPlaceSteps = {
@@ -296,7 +296,7 @@ TEST_F(InPlaceUpdate, StopsWhenTheWorkbookChangedSinceItWasRead) {
   calls.hookStep = "fsync(copy)";
   calls.atStep = [&] { std::ofstream(other, std::ios::binary | std::ios::app) << "more"; };
   EXPECT_EQ(FailureMessage([&] { xls::file::ReplaceFile(path, replacement, calls); }), InUse(path));
-  xls::Bytes changed = old;
+  xls::bytes::Bytes changed = old;
   changed.insert(changed.end(), {'m', 'o', 'r', 'e'});
   EXPECT_EQ(FileBytes(path), changed);
   EXPECT_EQ(std::ranges::count(calls.steps, "open(workbook)"), 0);
@@ -311,12 +311,13 @@ TEST(ReplacementByRename, AFailureAtAnyStepLeavesTheOldFile) {
     SCOPED_TRACE(step);
     TempFolder folder;
     const std::string path = folder.File("results.xls");
-    const xls::Bytes old(3000, 0x11);
+    const xls::bytes::Bytes old(3000, 0x11);
     WriteBytes(path, old);
     StepsOfASave calls;
     calls.failing = step;
-    EXPECT_EQ(FailureMessage([&] { xls::file::ReplaceFile(path, xls::Bytes(5000, 0x22), calls); }),
-              "Cannot write to file \"" + path + "\". Input/output error");
+    EXPECT_EQ(
+        FailureMessage([&] { xls::file::ReplaceFile(path, xls::bytes::Bytes(5000, 0x22), calls); }),
+        "Cannot write to file \"" + path + "\". Input/output error");
     EXPECT_EQ(FileBytes(path), old);
     EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"results.xls"});
   }

@@ -10,6 +10,9 @@
 #include "temp_folder.h"
 
 namespace arvelle::xls {
+
+using bytes::Bytes;
+
 namespace {
 
 TEST(FileSink, WritesTheBytesIntoANewFile) {

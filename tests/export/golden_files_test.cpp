@@ -40,7 +40,7 @@ SampleTable TextsAndExponents() {
 }
 
 // Where two files first differ, for a failure message that does not print whole files.
-std::string FirstDifference(const xls::Bytes& actual, const xls::Bytes& expected) {
+std::string FirstDifference(const xls::bytes::Bytes& actual, const xls::bytes::Bytes& expected) {
   const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
   return "written " + std::to_string(actual.size()) + " bytes, reference " +
          std::to_string(expected.size()) + " bytes, first difference at offset " +
@@ -75,14 +75,14 @@ TEST(GoldenFiles, SaveWritesTheReferenceBytes) {
     SCOPED_TRACE(c.file);
     const std::string written = folder.File(c.file);
     c.write(written);
-    const xls::Bytes bytes = FileBytes(written);
+    const xls::bytes::Bytes bytes = FileBytes(written);
     ASSERT_FALSE(bytes.empty());
     if (Rewriting()) {
       WriteBytes(GoldenPath(c.file), bytes);
       rewritten.push_back(c.file);
       continue;
     }
-    const xls::Bytes expected = FileBytes(GoldenPath(c.file));
+    const xls::bytes::Bytes expected = FileBytes(GoldenPath(c.file));
     if (expected.empty()) {  // the other files are still compared
       ADD_FAILURE() << GoldenPath(c.file) << " is missing or empty";
       continue;

@@ -1,7 +1,10 @@
 // The grid's look in the sheet's units, the palette matching and the block format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
+#include <stdexcept>
+#include <string>
 
 #include "biff_records.h"
 #include "core/errors.h"
@@ -9,7 +12,36 @@
 #include "table_export.h"
 
 namespace arvelle::xls {
+
+using table::BlockFormat;
+using table::ColumnWidthOfPixels;
+using table::FontHeightOfPixels;
+using table::RowHeightOfPixels;
+using table::WorkbookOfTable;
+using workbook::Cell;
+using workbook::CellFormat;
+using workbook::ColourIndexOfEntry;
+using workbook::HorizontalAlign;
+using workbook::NearestPaletteEntry;
+using workbook::Rgb;
+using workbook::VerticalAlign;
+using workbook::Workbook;
+using workbook::Worksheet;
+
 namespace {
+
+// The element at `index` of `map`; throws std::out_of_range, which fails the test, when
+// there is none.
+template <typename T>
+const T& ElementAt(const workbook::IndexMap<T>& map, int index) {
+  const auto found = std::ranges::find(map, index, &workbook::IndexMap<T>::value_type::first);
+  if (found == map.end()) throw std::out_of_range("no element " + std::to_string(index));
+  return found->second;
+}
+
+const Cell& CellAt(const Worksheet& sheet, int row, int column) {
+  return ElementAt(ElementAt(sheet.rows, row).cells, column);
+}
 
 TEST(GridSizes, ColumnWidthIsPixelsTimes256Over7ToTheNearest) {
   const std::pair<int, int> cases[] = {{80, 2926}, {7, 256}, {64, 2341}, {20, 731},
@@ -100,10 +132,10 @@ TEST(WorkbookOfTable, HoldsEachDistinctFormatOnce) {
   ASSERT_EQ(workbook.CellFormats().size(), 3u);  // plain, exponent form, wrapped
   const Worksheet& sheet = workbook.Sheets().front();
   EXPECT_EQ(sheet.rows.size(), 99u);
-  EXPECT_EQ(sheet.rows.at(0).cells.at(0).xf, sheet.rows.at(0).cells.at(1).xf);
-  EXPECT_EQ(sheet.rows.at(0).cells.at(2).xf, sheet.rows.at(98).cells.at(5).xf);
-  EXPECT_NE(sheet.rows.at(0).cells.at(0).xf, sheet.rows.at(0).cells.at(2).xf);
-  EXPECT_NE(sheet.rows.at(0).cells.at(3).xf, sheet.rows.at(0).cells.at(2).xf);
+  EXPECT_EQ(CellAt(sheet, 0, 0).xf, CellAt(sheet, 0, 1).xf);
+  EXPECT_EQ(CellAt(sheet, 0, 2).xf, CellAt(sheet, 98, 5).xf);
+  EXPECT_NE(CellAt(sheet, 0, 0).xf, CellAt(sheet, 0, 2).xf);
+  EXPECT_NE(CellAt(sheet, 0, 3).xf, CellAt(sheet, 0, 2).xf);
 }
 
 TEST(WorkbookOfTable, RefusesATableLongerThanASheet) {

@@ -27,7 +27,7 @@ namespace arvelle::test {
 namespace {
 
 using namespace xls::biff;
-using xls::Bytes;
+using xls::bytes::Bytes;
 
 // A record id that no BIFF8 record has, for the records a case inserts.
 constexpr std::uint16_t kInserted = 0x0FEE;
@@ -41,19 +41,20 @@ Bytes OwnThreeSheets() {
     for (int c = 1; c <= 6; ++c) grid.SetCellEx(c, r, std::to_string(r * 10 + c) + ".5");
   for (int t = 0; t < 16; ++t)
     grid.SetCellEx(t % 6 + 1, 3 + t, std::string(1100, static_cast<char>('a' + t)));
-  xls::Workbook workbook = xls::WorkbookOfTable(grid, MainWindowGridLook(), ".");
-  xls::Worksheet second = workbook.Sheets().front();
+  xls::workbook::Workbook workbook = xls::table::WorkbookOfTable(grid, MainWindowGridLook(), ".");
+  xls::workbook::Worksheet second = workbook.Sheets().front();
   second.name = u"Second";
   second.pageSetup.header = u"&CBolts on the pitch circle";
-  xls::Worksheet third = workbook.Sheets().front();
+  xls::workbook::Worksheet third = workbook.Sheets().front();
   third.name = u"Third";
   workbook.Sheets().push_back(second);
   workbook.Sheets().push_back(third);
-  return xls::WriteWorkbookStream(workbook);
+  return xls::workbook::WriteWorkbookStream(workbook);
 }
 
 // The index of the first record `id` in `part`, on the part's own level.
-std::size_t First(const xls::WorkbookRecords& book, const xls::Substream& part, std::uint16_t id) {
+std::size_t First(const xls::read::WorkbookRecords& book, const xls::read::Substream& part,
+                  std::uint16_t id) {
   const std::vector<std::size_t> found = book.OwnWithId(part, id);
   if (found.empty()) throw std::runtime_error("no record " + std::to_string(id));
   return found.front();
@@ -70,17 +71,17 @@ struct Changes {
 
 // Makes the splicer insert `data` as one record of id kInserted (in CONTINUE records beyond
 // kMaxRecordData) after record `record`, noting where the writer saw the stream stand.
-void Insert(xls::RecordSplicer& splicer, const xls::WorkbookRecords& book, Changes& changes,
-            std::size_t record, Bytes data) {
+void Insert(xls::append::RecordSplicer& splicer, const xls::read::WorkbookRecords& book,
+            Changes& changes, std::size_t record, Bytes data) {
   changes.inserted[book.EndOfGroup(record) - 1].push_back(data);
-  splicer.InsertAfter(record, [&changes, data](xls::BiffStream& out) {
+  splicer.InsertAfter(record, [&changes, data](xls::biff::BiffStream& out) {
     changes.learned.push_back(out.Position());
     out.Write(kInserted, data);
   });
 }
 
-void Replace(xls::RecordSplicer& splicer, const xls::WorkbookRecords& book, Changes& changes,
-             std::size_t record, Bytes data) {
+void Replace(xls::append::RecordSplicer& splicer, const xls::read::WorkbookRecords& book,
+             Changes& changes, std::size_t record, Bytes data) {
   changes.replaced[record] = {book.records.Id(record), data};
   splicer.Replace(record, std::move(data));
 }
@@ -93,7 +94,7 @@ Plain PlainRecords(std::span<const std::uint8_t> stream) {
   for (const Record& r : Records(stream)) {
     Bytes data(r.data.begin(), r.data.end());
     const auto blank = [&](std::size_t at) {
-      if (at + 4 <= data.size()) xls::PatchU32(data, at, 0);
+      if (at + 4 <= data.size()) xls::bytes::PatchU32(data, at, 0);
     };
     if (r.id == kBoundSheet) blank(kBoundSheetPlyPos);
     if (r.id == kIndex)
@@ -143,7 +144,8 @@ struct SpliceCase {
   std::string name;  // what it does
   std::function<Bytes()> stream;
   RowOffsets rowOffsets;
-  std::function<void(xls::RecordSplicer&, const xls::WorkbookRecords&, Changes&)> change;
+  std::function<void(xls::append::RecordSplicer&, const xls::read::WorkbookRecords&, Changes&)>
+      change;
 };
 
 void PrintTo(const SpliceCase& c, std::ostream* out) { *out << c.name; }
@@ -226,8 +228,8 @@ TEST_P(RecordSplicerCase, MovesEveryStoredPositionWithItsRecord) {
   ASSERT_EQ(WrongStreamPositions(old, c.rowOffsets), std::vector<std::string>{});
   ASSERT_EQ(std::ranges::count_if(Records(old), [](const Record& r) { return r.id == kInserted; }),
             0);
-  const xls::WorkbookRecords book = xls::ReadWorkbookRecords(old, "old.xls");
-  xls::RecordSplicer splicer(book);
+  const xls::read::WorkbookRecords book = xls::read::ReadWorkbookRecords(old, "old.xls");
+  xls::append::RecordSplicer splicer(book);
   Changes changes;
   c.change(splicer, book, changes);
   const Bytes spliced = splicer.Splice();
@@ -239,10 +241,10 @@ TEST_P(RecordSplicerCase, MovesEveryStoredPositionWithItsRecord) {
   // A writer learns the final position of what it writes.
   for (const std::size_t at : changes.learned) {
     ASSERT_LE(at + 4, spliced.size());
-    EXPECT_EQ(xls::ReadU16(spliced, at), kInserted) << "learned position " << at;
+    EXPECT_EQ(xls::bytes::ReadU16(spliced, at), kInserted) << "learned position " << at;
   }
   // The result reads as a workbook with the same sheets.
-  EXPECT_EQ(xls::ReadWorkbookRecords(spliced, "spliced.xls").sheetList.size(),
+  EXPECT_EQ(xls::read::ReadWorkbookRecords(spliced, "spliced.xls").sheetList.size(),
             book.sheetList.size());
 }
 

@@ -16,8 +16,8 @@ struct Record {
   std::size_t position = 0;  // of the 4-byte header
   std::span<const std::uint8_t> data;
 
-  std::uint16_t U16(std::size_t at) const { return xls::ReadU16(data, at); }
-  std::uint32_t U32(std::size_t at) const { return xls::ReadU32(data, at); }
+  std::uint16_t U16(std::size_t at) const { return xls::bytes::ReadU16(data, at); }
+  std::uint32_t U32(std::size_t at) const { return xls::bytes::ReadU32(data, at); }
 };
 
 inline std::vector<Record> Records(std::span<const std::uint8_t> stream) {
@@ -25,8 +25,8 @@ inline std::vector<Record> Records(std::span<const std::uint8_t> stream) {
   std::size_t at = 0;
   while (at < stream.size()) {
     if (at + 4 > stream.size()) throw std::runtime_error("record header cut off");
-    const std::uint16_t id = xls::ReadU16(stream, at);
-    const std::uint16_t size = xls::ReadU16(stream, at + 2);
+    const std::uint16_t id = xls::bytes::ReadU16(stream, at);
+    const std::uint16_t size = xls::bytes::ReadU16(stream, at + 2);
     if (at + 4 + size > stream.size()) throw std::runtime_error("record data cut off");
     records.push_back(Record{id, at, stream.subspan(at + 4, size)});
     at += 4 + size;

@@ -19,6 +19,20 @@
 #include "xl_string.h"
 
 namespace arvelle::xls {
+
+using biff::BiffStream;
+using biff::ContinuedRecord;
+using biff::DoubleOfRk;
+using biff::RkOf;
+using biff::WriteLongString;
+using biff::WriteShortString;
+using bytes::Bytes;
+using bytes::ByteWriter;
+using bytes::PatchU16;
+using bytes::PatchU32;
+using bytes::ReadU16;
+using bytes::ReadU32;
+
 namespace {
 
 using test::Hex;

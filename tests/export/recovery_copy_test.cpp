@@ -10,7 +10,7 @@
 namespace arvelle::test {
 namespace {
 
-using xls::Bytes;
+using xls::bytes::Bytes;
 using xls::file::kRecoveryBlockSize;
 
 // Content that differs in every block from any other made with another seed.

@@ -46,7 +46,7 @@ class WatchesTheName final : public xls::file::ForwardingSystemCalls {
     if (fd != written_) return ForwardingSystemCalls::Sync(fd);  // the folder, afterwards
     xls::file::FileInfo info;
     nameTakenWhileWriting |= InfoOfEntry(path_, info);
-    if (makeFileBeforeItIsNamed) WriteBytes(path_, xls::Bytes(3, 0x77));
+    if (makeFileBeforeItIsNamed) WriteBytes(path_, xls::bytes::Bytes(3, 0x77));
     return ForwardingSystemCalls::Sync(fd);
   }
   int Close(int fd) override {
@@ -63,9 +63,9 @@ TEST(NewFile, TheNameHoldsNothingUntilTheFileIsWhole) {
   TempFolder folder;
   const std::string path = folder.File("new.xls");
   WatchesTheName calls(path);
-  xls::file::WriteNewFile(path, xls::Bytes(5000, 0x42), calls);
+  xls::file::WriteNewFile(path, xls::bytes::Bytes(5000, 0x42), calls);
   EXPECT_FALSE(calls.nameTakenWhileWriting);
-  EXPECT_EQ(FileBytes(path), xls::Bytes(5000, 0x42));
+  EXPECT_EQ(FileBytes(path), xls::bytes::Bytes(5000, 0x42));
   EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"new.xls"});
 }
 
@@ -74,18 +74,20 @@ TEST(NewFile, AFileThatAppearedMeanwhileIsLeftAlone) {
   const std::string path = folder.File("new.xls");
   WatchesTheName calls(path);
   calls.makeFileBeforeItIsNamed = true;
-  EXPECT_EQ(FailureMessage([&] { xls::file::WriteNewFile(path, xls::Bytes(5000, 0x42), calls); }),
-            InUse(path));
-  EXPECT_EQ(FileBytes(path), xls::Bytes(3, 0x77));
+  EXPECT_EQ(
+      FailureMessage([&] { xls::file::WriteNewFile(path, xls::bytes::Bytes(5000, 0x42), calls); }),
+      InUse(path));
+  EXPECT_EQ(FileBytes(path), xls::bytes::Bytes(3, 0x77));
   EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"new.xls"});
 }
 
 // The content as the export hands it over: pieces, some empty, one after another.
 struct Pieces {
-  xls::Bytes first = xls::Bytes(250, 1), second = xls::Bytes(1, 2), third = xls::Bytes(99, 3);
+  xls::bytes::Bytes first = xls::bytes::Bytes(250, 1), second = xls::bytes::Bytes(1, 2),
+                    third = xls::bytes::Bytes(99, 3);
   std::vector<std::span<const std::uint8_t>> spans{first, {}, second, third};
-  xls::Bytes Joined() const {
-    xls::Bytes joined = first;
+  xls::bytes::Bytes Joined() const {
+    xls::bytes::Bytes joined = first;
     joined.insert(joined.end(), second.begin(), second.end());
     joined.insert(joined.end(), third.begin(), third.end());
     return joined;
@@ -109,7 +111,7 @@ TEST(ReplacedWorkbook, TakesItsNewContentInPieces) {
     SCOPED_TRACE(linked ? "written over in place" : "replaced");
     TempFolder folder;
     const std::string path = folder.File("book.xls");
-    WriteBytes(path, xls::Bytes(1000, 0x55));
+    WriteBytes(path, xls::bytes::Bytes(1000, 0x55));
     if (linked) std::filesystem::create_hard_link(path, folder.File("other.xls"));
     const Pieces pieces;
     xls::file::HeldFile(path).Replace(pieces.spans);
@@ -124,7 +126,7 @@ TEST(NewFile, KeepsThePermissionsOfTheUsersMask) {
   TempFolder folder;
   const std::string path = folder.File("new.xls");
   const mode_t mask = ::umask(027);
-  xls::file::WriteNewFile(path, xls::Bytes(10, 1));
+  xls::file::WriteNewFile(path, xls::bytes::Bytes(10, 1));
   ::umask(mask);
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -157,7 +159,7 @@ TEST(TemporaryNames, FollowOurPattern) {
 TEST(TemporaryNames, AbandonedOnesAreRemovedByTheNextSave) {
   TempFolder folder;
   const auto make = [&](const std::string& name, std::chrono::minutes age) {
-    WriteBytes(folder.File(name), xls::Bytes(100, 9));
+    WriteBytes(folder.File(name), xls::bytes::Bytes(100, 9));
     std::filesystem::last_write_time(folder.File(name),
                                      std::filesystem::file_time_type::clock::now() - age);
   };
@@ -180,9 +182,9 @@ TEST(TemporaryNames, AbandonedOnesAreRemovedByTheNextSave) {
 }
 
 // The access list of a file as the system stores it: version 2, then tag, permissions, id.
-xls::Bytes AccessList(std::uint32_t user) {
+xls::bytes::Bytes AccessList(std::uint32_t user) {
   const std::uint16_t entries[][2] = {{0x01, 6}, {0x02, 4}, {0x04, 4}, {0x10, 6}, {0x20, 0}};
-  xls::Bytes list = {2, 0, 0, 0};
+  xls::bytes::Bytes list = {2, 0, 0, 0};
   for (const auto& entry : entries) {
     const std::uint32_t id = entry[0] == 0x02 ? user : 0xFFFFFFFF;
     for (const std::uint32_t value : {std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 16, id})
@@ -191,8 +193,8 @@ xls::Bytes AccessList(std::uint32_t user) {
   return list;
 }
 
-xls::Bytes Attribute(const std::string& path, const char* name) {
-  xls::Bytes value(256);
+xls::bytes::Bytes Attribute(const std::string& path, const char* name) {
+  xls::bytes::Bytes value(256);
   const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
   value.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
   return value;
@@ -202,20 +204,20 @@ TEST(ReplacedWorkbook, KeepsItsAccessListAndAttributes) {
   TempFolder folder;
   const std::string path = folder.File("results.xls");
   ExportSample(SampleNamed("bolts_4"), path);
-  const xls::Bytes list = AccessList(4321);
+  const xls::bytes::Bytes list = AccessList(4321);
   if (::setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0 ||
       ::setxattr(path.c_str(), "user.project", "ring 7", 6, 0) != 0)
     GTEST_SKIP() << "no access lists or user attributes here: " << std::strerror(errno);
   struct stat before {};
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
-  const xls::Bytes listBefore = Attribute(path, "system.posix_acl_access");
+  const xls::bytes::Bytes listBefore = Attribute(path, "system.posix_acl_access");
   ExportSample(SampleNamed("bolts_7"), path);
   struct stat after {};
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written over
   EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_EQ(Attribute(path, "system.posix_acl_access"), listBefore);
-  EXPECT_EQ(Attribute(path, "user.project"), (xls::Bytes{'r', 'i', 'n', 'g', ' ', '7'}));
+  EXPECT_EQ(Attribute(path, "user.project"), (xls::bytes::Bytes{'r', 'i', 'n', 'g', ' ', '7'}));
 }
 
 TEST(ReplacedWorkbook, KeepsItsOwnerAndGroup) {
@@ -244,7 +246,7 @@ class LinkedWorkbook : public ::testing::Test {
   }
   TempFolder folder;
   std::string path, other;
-  xls::Bytes old;
+  xls::bytes::Bytes old;
 };
 
 TEST_F(LinkedWorkbook, EveryNameShowsTheNewSheet) {
@@ -284,7 +286,7 @@ class FailsTheUpdate final : public xls::file::ForwardingSystemCalls {
 
 TEST_F(LinkedWorkbook, AnInterruptedUpdateIsPutRightByTheNextSave) {
   FailsTheUpdate calls;
-  xls::Bytes bigger(old.size() + 5000, 0x66);
+  xls::bytes::Bytes bigger(old.size() + 5000, 0x66);
   EXPECT_EQ(FailureMessage([&] { xls::file::ReplaceFile(path, bigger, calls); }),
             "Cannot write to file \"" + path + "\". Input/output error");
   EXPECT_NE(FileBytes(other), old);              // damaged, as a killed process would leave it
@@ -310,9 +312,10 @@ TEST_F(LinkedWorkbook, AFailedUpdateLeavesTheOldContentAtOnce) {
     written += static_cast<std::size_t>(std::max(done, 0L));
     return done;
   };
-  EXPECT_EQ(
-      FailureMessage([&] { xls::file::ReplaceFile(path, xls::Bytes(old.size() + 9000, 1), failing); }),
-      "Cannot write to file \"" + path + "\". No space left on device");
+  EXPECT_EQ(FailureMessage([&] {
+              xls::file::ReplaceFile(path, xls::bytes::Bytes(old.size() + 9000, 1), failing);
+            }),
+            "Cannot write to file \"" + path + "\". No space left on device");
   EXPECT_EQ(FileBytes(other), old);
   EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"results.xls", "other name.xls"}));
 }

@@ -94,7 +94,7 @@ class HeldWorkbook : public ::testing::Test {
   }
   TempFolder folder;
   std::string path;
-  const xls::Bytes old = xls::Bytes(3000, 0x11);
+  const xls::bytes::Bytes old = xls::bytes::Bytes(3000, 0x11);
 };
 
 // Another program's lock on the file (here the test's own flock) that is not given up in
@@ -115,7 +115,7 @@ TEST_F(HeldWorkbook, LockedTooLongIsRefused) {
 // The save that waited adds to the file the first save put in place, not to the one it
 // found at first.
 TEST_F(HeldWorkbook, ASaveThatWaitedReadsTheFileTheFirstOneWrote) {
-  const xls::Bytes first(4000, 0x22);
+  const xls::bytes::Bytes first(4000, 0x22);
   auto holder = std::make_unique<xls::file::HeldFile>(path);
   std::thread firstSave([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -125,8 +125,8 @@ TEST_F(HeldWorkbook, ASaveThatWaitedReadsTheFileTheFirstOneWrote) {
   xls::file::HeldFile second(path);
   firstSave.join();
   EXPECT_EQ(second.Read(), first);
-  second.Replace(xls::Bytes(5000, 0x33));
-  EXPECT_EQ(FileBytes(path), xls::Bytes(5000, 0x33));
+  second.Replace(xls::bytes::Bytes(5000, 0x33));
+  EXPECT_EQ(FileBytes(path), xls::bytes::Bytes(5000, 0x33));
 }
 
 // A program that takes no lock changes or replaces the file while the save writes its new
@@ -140,7 +140,7 @@ class ChangesTheFileMeanwhile final : public xls::file::ForwardingSystemCalls {
     if (!done_) {
       done_ = true;
       if (replace_) {
-        WriteBytes(path_ + ".other", xls::Bytes(10, 0x44));
+        WriteBytes(path_ + ".other", xls::bytes::Bytes(10, 0x44));
         std::filesystem::rename(path_ + ".other", path_);
       } else {
         std::ofstream(path_, std::ios::binary | std::ios::app) << "more";
@@ -159,10 +159,11 @@ TEST_F(HeldWorkbook, FileChangedBehindTheSavesBackIsNotOverwritten) {
   for (const bool replace : {true, false}) {
     WriteBytes(path, old);
     ChangesTheFileMeanwhile calls(path, replace);
-    EXPECT_EQ(FailureMessage([&] { xls::file::ReplaceFile(path, xls::Bytes(5000, 0x55), calls); }),
-              InUse(path))
+    EXPECT_EQ(
+        FailureMessage([&] { xls::file::ReplaceFile(path, xls::bytes::Bytes(5000, 0x55), calls); }),
+        InUse(path))
         << (replace ? "replaced" : "appended to");
-    xls::Bytes expected = replace ? xls::Bytes(10, 0x44) : old;
+    xls::bytes::Bytes expected = replace ? xls::bytes::Bytes(10, 0x44) : old;
     if (!replace) expected.insert(expected.end(), {'m', 'o', 'r', 'e'});
     EXPECT_EQ(FileBytes(path), expected);
     EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{"results.xls"});

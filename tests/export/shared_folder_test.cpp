@@ -83,7 +83,7 @@ struct Planted {
 };
 
 // WriteBytes, telling whether it worked: for the other user's process, which may not.
-bool WriteFile(const std::string& path, const xls::Bytes& bytes) {
+bool WriteFile(const std::string& path, const xls::bytes::Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
@@ -93,7 +93,7 @@ bool WriteFile(const std::string& path, const xls::Bytes& bytes) {
 struct FileState {
   bool exists = false;
   std::filesystem::file_type type{};
-  xls::Bytes bytes;
+  xls::bytes::Bytes bytes;
   bool operator==(const FileState&) const = default;
 };
 
@@ -123,11 +123,11 @@ class SharedFolder : public ::testing::Test {
     planted = ThreeSheets();
   }
   // The other user's workbook, made once.
-  xls::Bytes ThreeSheets() const {
-    static const xls::Bytes bytes = [this] {
+  xls::bytes::Bytes ThreeSheets() const {
+    static const xls::bytes::Bytes bytes = [this] {
       const std::string decoy = folder.File("decoy.xls");
       for (int i = 0; i < 3; ++i) ExportSample(SampleNamed("bolts_7"), decoy);
-      const xls::Bytes made = FileBytes(decoy);
+      const xls::bytes::Bytes made = FileBytes(decoy);
       std::filesystem::remove(decoy);
       return made;
     }();
@@ -149,22 +149,23 @@ class SharedFolder : public ::testing::Test {
   }
   // A recovery copy made for the workbook's device and file number by the update of `old`
   // to `replacement`.
-  xls::Bytes CopyOfUpdate(const xls::Bytes& old, const xls::Bytes& replacement) const {
+  xls::bytes::Bytes CopyOfUpdate(const xls::bytes::Bytes& old,
+                                 const xls::bytes::Bytes& replacement) const {
     const struct stat info = Stat(path);
     xls::file::FileInfo workbook;
     workbook.device = info.st_dev;
     workbook.fileNumber = info.st_ino;
     const std::span<const std::uint8_t> pieces[] = {replacement};
-    xls::Bytes copy = xls::file::RecoveryCopyHeader(workbook, old, pieces);
+    xls::bytes::Bytes copy = xls::file::RecoveryCopyHeader(workbook, old, pieces);
     copy.insert(copy.end(), old.begin(), old.end());
     return copy;
   }
   // A copy right in every byte for the workbook as it is now, as if an update of the other
   // user's workbook to it had just ended: what it would put back is the other user's.
-  xls::Bytes ForgedCopy() const { return CopyOfUpdate(planted, FileBytes(path)); }
+  xls::bytes::Bytes ForgedCopy() const { return CopyOfUpdate(planted, FileBytes(path)); }
   std::vector<Planted> Kinds() const {
-    const xls::Bytes forged = ForgedCopy();
-    const xls::Bytes decoy = planted;
+    const xls::bytes::Bytes forged = ForgedCopy();
+    const xls::bytes::Bytes decoy = planted;
     const std::string target = folder.File("decoy target.xls");
     return {
         {"another user's workbook", [=](const std::string& at) { return WriteFile(at, decoy); }},
@@ -189,7 +190,7 @@ class SharedFolder : public ::testing::Test {
   }
   TempFolder folder;
   std::string path, other;
-  xls::Bytes planted;
+  xls::bytes::Bytes planted;
 };
 
 // Each kind at a copy's name, at the name copies had before they got letters of their own,
@@ -226,7 +227,7 @@ TEST_F(SharedFolder, NothingPlantedReachesTheWorkbookOrStopsTheSave) {
 TEST_F(SharedFolder, ADecoySwappedInDuringSavesIsNeverRead) {
   SKIP_WITHOUT_ANOTHER_USER();
   const std::string copyName = CopyName("Swap01"), hidden = folder.File("decoy");
-  const xls::Bytes forged = ForgedCopy();
+  const xls::bytes::Bytes forged = ForgedCopy();
   const OtherUser user = *Nobody();
   const pid_t swapper = ::fork();
   if (swapper == 0) {
@@ -258,9 +259,9 @@ TEST_F(SharedFolder, ACopyIsPutBackOnlyIntoTheStateItsUpdateLeft) {
   const std::string elsewhere = folder.File("two sheets.xls");
   ExportSample(SampleNamed("bolts_4"), elsewhere);
   ExportSample(SampleNamed("bolts_7"), elsewhere);
-  const xls::Bytes twoSheets = FileBytes(elsewhere);
+  const xls::bytes::Bytes twoSheets = FileBytes(elsewhere);
   std::filesystem::remove(elsewhere);
-  const xls::Bytes copy = CopyOfUpdate(planted, twoSheets);
+  const xls::bytes::Bytes copy = CopyOfUpdate(planted, twoSheets);
   const std::string reused = CopyName("Reuse1");
   WriteFile(reused, copy);
   ::chmod(reused.c_str(), 0600);
@@ -269,7 +270,7 @@ TEST_F(SharedFolder, ACopyIsPutBackOnlyIntoTheStateItsUpdateLeft) {
   EXPECT_EQ(FileBytes(reused), copy);
 
   SetUp();
-  const xls::Bytes old = FileBytes(path);
+  const xls::bytes::Bytes old = FileBytes(path);
   const std::string genuine = CopyName("Half01");
   WriteFile(genuine, CopyOfUpdate(old, planted));
   {
@@ -431,7 +432,7 @@ TEST_F(SharedFolder, AKilledUpdateIsPutRightByTheNextSave) {
       SCOPED_TRACE(std::string(moment.name) +
                    (longer ? ", to a longer content" : ", to a shorter one"));
       SetUp();
-      const xls::Bytes oneSheet = FileBytes(path);
+      const xls::bytes::Bytes oneSheet = FileBytes(path);
       if (!longer) WriteFile(path, planted);  // three sheets, over both names
       const std::size_t sheets = SheetsIn(path);
       const pid_t child = ::fork();

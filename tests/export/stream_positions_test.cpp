@@ -18,7 +18,7 @@ namespace arvelle::test {
 namespace {
 
 using namespace xls::biff;
-using xls::Bytes;
+using xls::bytes::Bytes;
 
 TEST(StreamPositions, AreRightInTheWorkbooksOfOtherProgramsAndOurs) {
   const struct {
@@ -46,7 +46,8 @@ Bytes OwnStream() {
     for (int c = 1; c <= 6; ++c) grid.SetCellEx(c, r, std::to_string(r * 10 + c) + ".5");
   for (int t = 0; t < 10; ++t)
     grid.SetCellEx(t % 6 + 1, 2 + t, std::string(1100, static_cast<char>('a' + t)));
-  return xls::WriteWorkbookStream(xls::WorkbookOfTable(grid, MainWindowGridLook(), "."));
+  return xls::workbook::WriteWorkbookStream(
+      xls::table::WorkbookOfTable(grid, MainWindowGridLook(), "."));
 }
 
 // Where the field of the `n`-th record `id` is, counted from the stream's start.
@@ -57,11 +58,13 @@ std::size_t FieldOf(const Bytes& stream, std::uint16_t id, std::size_t offset, s
 }
 
 void Add32(Bytes& stream, std::size_t at, std::int64_t delta) {
-  xls::PatchU32(stream, at, static_cast<std::uint32_t>(xls::ReadU32(stream, at) + delta));
+  xls::bytes::PatchU32(stream, at,
+                       static_cast<std::uint32_t>(xls::bytes::ReadU32(stream, at) + delta));
 }
 
 void Add16(Bytes& stream, std::size_t at, int delta) {
-  xls::PatchU16(stream, at, static_cast<std::uint16_t>(xls::ReadU16(stream, at) + delta));
+  xls::bytes::PatchU16(stream, at,
+                       static_cast<std::uint16_t>(xls::bytes::ReadU16(stream, at) + delta));
 }
 
 TEST(StreamPositions, FindEachPositionThatPointsOff) {
@@ -78,8 +81,8 @@ TEST(StreamPositions, FindEachPositionThatPointsOff) {
        [](Bytes& s) { Add32(s, FieldOf(s, kIndex, kIndexFirstDbCellPos + 4), 2); }},
       {"INDEX listing the first DBCELL twice", "INDEX",
        [](Bytes& s) {
-         xls::PatchU32(s, FieldOf(s, kIndex, kIndexFirstDbCellPos + 4),
-                       xls::ReadU32(s, FieldOf(s, kIndex, kIndexFirstDbCellPos)));
+         xls::bytes::PatchU32(s, FieldOf(s, kIndex, kIndexFirstDbCellPos + 4),
+                              xls::bytes::ReadU32(s, FieldOf(s, kIndex, kIndexFirstDbCellPos)));
        }},
       {"DBCELL back to its block's second ROW", "DBCELL",
        [](Bytes& s) { Add32(s, FieldOf(s, kDbCell, 0), -20); }},

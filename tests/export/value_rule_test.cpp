@@ -6,6 +6,13 @@
 #include "cell_value.h"
 
 namespace arvelle::xls {
+
+using table::BlankValue;
+using table::CellValue;
+using table::CellValueOfText;
+using table::NumberValue;
+using table::TextValue;
+
 namespace {
 
 struct Case {

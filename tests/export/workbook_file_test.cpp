@@ -46,7 +46,7 @@ void ExpectStandardWorkbook(const WorkbookRead& book) {
   // The palette as xlrd knows it is ours: no PALETTE record changed it.
   for (int entry = 1; entry <= 56; ++entry) {
     char rgb[8];
-    std::snprintf(rgb, sizeof rgb, "%06X", xls::kStandardPalette[entry - 1]);
+    std::snprintf(rgb, sizeof rgb, "%06X", xls::workbook::kStandardPalette[entry - 1]);
     EXPECT_EQ(book.palette.at(entry + 7), rgb) << "entry " << entry;
   }
 }
@@ -183,8 +183,8 @@ TEST(WorkbookFile, ABigWorkbookEndsItsDifatChainWithEndOfChain) {
   XLSExport(grid, MainWindowGridLook(), path, "", -1, 1, InsertInSheet::Clear);
 
   std::ifstream in(path, std::ios::binary);
-  const xls::Bytes bytes(std::istreambuf_iterator<char>(in), {});
-  const auto u32 = [&](std::size_t at) { return xls::ReadU32(bytes, at); };
+  const xls::bytes::Bytes bytes(std::istreambuf_iterator<char>(in), {});
+  const auto u32 = [&](std::size_t at) { return xls::bytes::ReadU32(bytes, at); };
   ASSERT_GT(u32(0x2C), 109u);  // FAT sectors
   const std::uint32_t difatSectors = u32(0x48);
   ASSERT_GE(difatSectors, 1u);

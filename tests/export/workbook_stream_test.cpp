@@ -18,6 +18,14 @@
 #include "xl_string.h"
 
 namespace arvelle::xls {
+
+using bytes::Bytes;
+using bytes::ByteWriter;
+using bytes::ReadU16;
+using table::WorkbookOfTable;
+using workbook::Workbook;
+using workbook::WriteWorkbookStream;
+
 namespace {
 
 using namespace biff;

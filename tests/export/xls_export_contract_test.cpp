@@ -61,7 +61,8 @@ TEST(XlsExportContract, EachListedFailureHasItsExactText) {
   std::ofstream(notCompound) << "not a workbook";
   const std::string noWorkbook = folder.File("no_workbook.xls");
   {
-    const xls::Bytes document = xls::cfb::BuildCompoundDocument({{"Book", xls::Bytes(4096, 0)}});
+    const xls::bytes::Bytes document =
+        xls::cfb::BuildCompoundDocument({{"Book", xls::bytes::Bytes(4096, 0)}});
     std::ofstream(noWorkbook, std::ios::binary)
         .write(reinterpret_cast<const char*>(document.data()),
                static_cast<std::streamsize>(document.size()));
