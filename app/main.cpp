@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "about/about_form.h"
-#include "application.h"
+#include "app/application.h"
 #include "arvelle/version.h"
 #include "core/floating_point.h"
 #include "main/fonts.h"

@@ -3,7 +3,7 @@
 // the first in lower case.
 #include <gtest/gtest.h>
 
-#include "application.h"
+#include "app/application.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "application.h"
+#include "app/application.h"
 #include "main/fonts.h"
 #include "main/main_window.h"
 

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "application.h"
+#include "app/application.h"
 #include "main/fonts.h"
 
 namespace arvelle::test {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "about/about_form.h"
-#include "application.h"
+#include "app/application.h"
 #include "main/fonts.h"
 #include "main/main_window.h"
 #include "modal_driver.h"

@@ -22,7 +22,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "application.h"
+#include "app/application.h"
 #include "chart/hole_chart.h"
 #include "core/errors.h"
 #include "core/format_settings.h"
