@@ -6,11 +6,8 @@
 #   cmake -DCXX=compiler -DEXPORT_DIR=export folder -DWORK_DIR=scratch folder
 #         -DCALLERS=name|name -DINCLUDES_<name>=dir|dir... -P check_private_headers.cmake
 # Lists are joined with "|": a ";" would split the argument on the test's command line.
-foreach(required CXX EXPORT_DIR WORK_DIR CALLERS)
-  if(NOT ${required})
-    message(FATAL_ERROR "check_private_headers.cmake: ${required} is not set")
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/support/header_probe.cmake")
+require_arguments(check_private_headers.cmake CXX EXPORT_DIR WORK_DIR CALLERS)
 
 file(GLOB_RECURSE internal_headers RELATIVE "${EXPORT_DIR}" "${EXPORT_DIR}/*.h")
 list(FILTER internal_headers EXCLUDE REGEX "(^|/)include/")
@@ -20,70 +17,27 @@ if(NOT internal_headers)
   message(FATAL_ERROR "No internal headers found under ${EXPORT_DIR}")
 endif()
 
-# Preprocesses `include_line` with `flags` in `dir`, a folder that holds nothing else, so
-# that the probe's own folder finds no header. Sets `found` when the header was opened, even
-# if something it includes in turn was not found (GCC and Clang then report the failure "In
-# file included from probe.cpp"), `succeeded` when the preprocessor succeeded, and `error`
-# to its messages.
-function(probe dir include_line flags found succeeded error)
-  file(WRITE "${dir}/probe.cpp" "${include_line}\n")
-  execute_process(
-    COMMAND "${CXX}" -std=c++20 ${flags} -E probe.cpp
-    WORKING_DIRECTORY "${dir}"
-    RESULT_VARIABLE status
-    OUTPUT_QUIET
-    ERROR_VARIABLE message)
-  if(status EQUAL 0 OR message MATCHES "included from [^\n]*probe\\.cpp")
-    set(${found} TRUE PARENT_SCOPE)
-  else()
-    set(${found} FALSE PARENT_SCOPE)
-  endif()
-  if(status EQUAL 0)
-    set(${succeeded} TRUE PARENT_SCOPE)
-  else()
-    set(${succeeded} FALSE PARENT_SCOPE)
-  endif()
-  set(${error} "${message}" PARENT_SCOPE)
-endfunction()
+# Every spelling of every internal header a caller might try.
+set(barred)
+foreach(header IN LISTS internal_headers)
+  get_filename_component(name "${header}" NAME)
+  list(APPEND barred "export/${header}" "${header}" "${name}")
+endforeach()
+list(LENGTH internal_headers count)
 
 string(REPLACE "|" ";" callers "${CALLERS}")
 set(reachable)
 foreach(caller IN LISTS callers)
   string(REPLACE "|" ";" include_dirs "${INCLUDES_${caller}}")
   list(REMOVE_DUPLICATES include_dirs)
-  if(NOT include_dirs)
-    message(FATAL_ERROR "No include directories given for ${caller}")
-  endif()
-  set(flags)
-  foreach(dir IN LISTS include_dirs)
-    list(APPEND flags "-I${dir}")
-  endforeach()
-  set(probe_dir "${WORK_DIR}/${caller}")
-  file(REMOVE_RECURSE "${probe_dir}")
-  file(MAKE_DIRECTORY "${probe_dir}")
-
-  list(LENGTH internal_headers count)
   message(STATUS "${caller}: ${count} internal headers, include directories:")
   foreach(dir IN LISTS include_dirs)
     message(STATUS "  ${dir}")
   endforeach()
-
-  # Without this the failures below would prove nothing: the public header and the core
-  # headers it includes must come through the same directories.
-  probe("${probe_dir}" "#include \"export/xls_export.h\"" "${flags}" found succeeded error)
-  if(NOT succeeded)
-    message(FATAL_ERROR "${caller} cannot include \"export/xls_export.h\":\n${error}")
-  endif()
-
-  foreach(header IN LISTS internal_headers)
-    get_filename_component(name "${header}" NAME)
-    foreach(spelling "export/${header}" "${header}" "${name}")
-      probe("${probe_dir}" "#include \"${spelling}\"" "${flags}" found succeeded error)
-      if(found)
-        list(APPEND reachable "${caller}: \"${spelling}\"")
-      endif()
-    endforeach()
-  endforeach()
+  # The public header and the core headers it includes must come through the same
+  # directories, not merely be opened.
+  probe_target(NAME ${caller} INCLUDES "${INCLUDES_${caller}}" REACHES "export/xls_export.h"
+               REACHES_WHEN succeeded BARRED ${barred} RESULT reachable)
 endforeach()
 
 if(reachable)

@@ -79,10 +79,7 @@ inline std::vector<std::string> SheetLines(const std::string& path) {
 // that sheets of different files compare.
 inline std::vector<std::string> LinesOfSheet(const std::vector<std::string>& lines, int sheet) {
   std::vector<std::string> found;
-  // Appended piece by piece: GCC 12 at -O3 warns about the temporaries of operator+ here.
-  std::string index = "\t";
-  index += std::to_string(sheet);
-  index += '\t';
+  const std::string index = "\t" + std::to_string(sheet) + "\t";
   for (const std::string& line : lines) {
     const auto tab = line.find('\t');
     const std::string kind = line.substr(0, tab);

@@ -123,12 +123,9 @@ TEST(CompoundRoundTrip, StreamsOnEitherSideOfTheMiniStreamCutoff) {
 TEST(CompoundRoundTrip, ManyStreamsAndNestedStoragesWithTheirClassIds) {
   cfb::CompoundDocument document;
   document.rootClassId = ClassIdOf(0x10);
-  for (int i = 0; i < 300; ++i) {
-    std::string name = std::to_string(i * 7 % 300);
-    name.insert(name.begin(), 's');
-    document.children.push_back(
-        Stream(std::move(name), Pattern(static_cast<std::size_t>(i) * 61 % 9000, i)));
-  }
+  for (int i = 0; i < 300; ++i)
+    document.children.push_back(Stream("s" + std::to_string(i * 7 % 300),
+                                       Pattern(static_cast<std::size_t>(i) * 61 % 9000, i)));
   std::vector<cfb::CompoundEntry> inner = {Stream("deep", Pattern(5000, 4)), Stream("x", {})};
   document.children.push_back(
       Storage("ObjectPool", ClassIdOf(0x40),

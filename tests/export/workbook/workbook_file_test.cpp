@@ -23,10 +23,7 @@ namespace {
 // The grid text as a number the independent way: strtod on the text with a decimal point.
 bool NumberOfText(std::string text, char16_t separator, double& value) {
   const std::string sep = SeparatorUtf8(separator);
-  // Put together anew rather than replaced in place, which GCC 12 at -O3 takes for an
-  // overlapping memcpy (a false -Wrestrict).
-  if (const auto at = text.find(sep); at != std::string::npos)
-    text = text.substr(0, at) + '.' + text.substr(at + sep.size());
+  if (const auto at = text.find(sep); at != std::string::npos) text.replace(at, sep.size(), ".");
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
   return !text.empty() && *end == '\0';
