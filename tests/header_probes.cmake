@@ -1,8 +1,20 @@
-# What the checks of the headers a caller reaches share, for scripts run with cmake -P: the
-# caller's flags as the build passes them, and the preprocessor run on a one-file probe.
+# What the checks of the headers a caller reaches share, for scripts run with cmake -P (see
+# arvelle_header_check in tests/CMakeLists.txt, which passes CXX, WORK_DIR, CALLERS and each
+# caller's INCLUDES_<caller> and DEFINES_<caller>): the caller's flags as the build passes
+# them, and the preprocessor run on a one-file probe in a folder that holds nothing else, so
+# that the probe's own folder finds no header.
+# Lists arrive joined with "|": a ";" would split the argument on the test's command line.
 
-# Sets `out` to the -I flags of INCLUDES_<caller> and the -D flags of DEFINES_<caller>, lists
-# joined with "|" (a ";" would split the argument on the test's command line).
+# Stops the script `script` when one of the variables named after it is not set.
+function(arvelle_require_arguments script)
+  foreach(required IN LISTS ARGN)
+    if(NOT ${required})
+      message(FATAL_ERROR "${script}: ${required} is not set")
+    endif()
+  endforeach()
+endfunction()
+
+# Sets `out` to the -I flags of INCLUDES_<caller> and the -D flags of DEFINES_<caller>.
 function(arvelle_caller_flags caller out)
   string(REPLACE "|" ";" include_dirs "${INCLUDES_${caller}}")
   string(REPLACE "|" ";" defines "${DEFINES_${caller}}")
@@ -15,8 +27,15 @@ function(arvelle_caller_flags caller out)
   set(${out} ${include_dirs} ${defines} PARENT_SCOPE)
 endfunction()
 
-# Preprocesses `source` with the compiler CXX and `flags` as probe.cpp in `dir`, a folder
-# that holds nothing else, so that only the include directories find a header. Sets
+# Sets `out` to a new, empty folder for `caller`'s probes under WORK_DIR.
+function(arvelle_probe_dir caller out)
+  set(dir "${WORK_DIR}/${caller}")
+  file(REMOVE_RECURSE "${dir}")
+  file(MAKE_DIRECTORY "${dir}")
+  set(${out} "${dir}" PARENT_SCOPE)
+endfunction()
+
+# Preprocesses `source` with the compiler CXX and `flags` as probe.cpp in `dir`. Sets
 # `succeeded`, and `output` and `error` to what the preprocessor wrote.
 function(arvelle_preprocess dir source flags succeeded output error)
   file(WRITE "${dir}/probe.cpp" "${source}")
@@ -35,10 +54,48 @@ function(arvelle_preprocess dir source flags succeeded output error)
   set(${error} "${err}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out` to a new, empty folder for `caller`'s probes under WORK_DIR.
-function(arvelle_probe_dir caller out)
-  set(dir "${WORK_DIR}/${caller}")
-  file(REMOVE_RECURSE "${dir}")
-  file(MAKE_DIRECTORY "${dir}")
-  set(${out} "${dir}" PARENT_SCOPE)
+# Preprocesses a source that includes `header` alone. Sets `found` when the header was
+# opened, even if something it includes in turn was not found (GCC and Clang then report the
+# failure "In file included from probe.cpp"), `succeeded` when the preprocessor succeeded,
+# and `error` to its messages.
+function(arvelle_probe_include dir header flags found succeeded error)
+  arvelle_preprocess("${dir}" "#include \"${header}\"\n" "${flags}" ok output message)
+  if(ok OR message MATCHES "included from [^\n]*probe\\.cpp")
+    set(${found} TRUE PARENT_SCOPE)
+  else()
+    set(${found} FALSE PARENT_SCOPE)
+  endif()
+  set(${succeeded} ${ok} PARENT_SCOPE)
+  set(${error} "${message}" PARENT_SCOPE)
+endfunction()
+
+# arvelle_probe_caller(NAME caller REACHES header REACHES_WHEN found|succeeded
+#                      BARRED header... RESULT variable)
+# Probes with the flags of `caller`, in WORK_DIR/caller: first the one header it must reach,
+# and stops the script when that fails (without it the failures that follow would prove
+# nothing); then each BARRED spelling. Appends `caller: "header"` to the list `variable` for
+# each barred header that was found.
+function(arvelle_probe_caller)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;REACHES;REACHES_WHEN;RESULT" "BARRED")
+  if(NOT arg_REACHES OR NOT arg_BARRED)
+    message(FATAL_ERROR "${arg_NAME}: a header to reach and barred headers needed")
+  endif()
+  if(NOT arg_REACHES_WHEN MATCHES "^(found|succeeded)$")
+    message(FATAL_ERROR "arvelle_probe_caller: REACHES_WHEN is found or succeeded")
+  endif()
+  arvelle_caller_flags(${arg_NAME} flags)
+  arvelle_probe_dir(${arg_NAME} probe_dir)
+
+  arvelle_probe_include("${probe_dir}" "${arg_REACHES}" "${flags}" found succeeded error)
+  if(NOT ${arg_REACHES_WHEN})
+    message(FATAL_ERROR "${arg_NAME} cannot include \"${arg_REACHES}\":\n${error}")
+  endif()
+  set(reached ${${arg_RESULT}})
+  foreach(header IN LISTS arg_BARRED)
+    arvelle_probe_include("${probe_dir}" "${header}" "${flags}" found succeeded error)
+    if(found)
+      list(APPEND reached "${arg_NAME}: \"${header}\"")
+    endif()
+  endforeach()
+  set(${arg_RESULT} "${reached}" PARENT_SCOPE)
 endfunction()

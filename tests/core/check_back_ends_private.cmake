@@ -9,12 +9,7 @@
 #         -P check_back_ends_private.cmake
 # Lists are joined with "|": a ";" would split the argument on the test's command line.
 include(${CMAKE_CURRENT_LIST_DIR}/../header_probes.cmake)
-
-foreach(required CXX CORE_DIR WORK_DIR CALLERS)
-  if(NOT ${required})
-    message(FATAL_ERROR "check_back_ends_private.cmake: ${required} is not set")
-  endif()
-endforeach()
+arvelle_require_arguments(check_back_ends_private.cmake CXX CORE_DIR WORK_DIR CALLERS)
 
 file(GLOB back_ends RELATIVE "${CORE_DIR}/include" "${CORE_DIR}/include/core/detail/*.h")
 list(SORT back_ends)
@@ -30,20 +25,18 @@ foreach(caller IN LISTS callers)
   arvelle_probe_dir(${caller} probe_dir)
   message(STATUS "${caller}: ${flags}")
 
-  arvelle_preprocess("${probe_dir}" "#include \"core/extended.h\"\n" "${flags}" succeeded output
-                     error)
+  arvelle_probe_include("${probe_dir}" "core/extended.h" "${flags}" found succeeded error)
   if(NOT succeeded)
     message(FATAL_ERROR "${caller} cannot include \"core/extended.h\":\n${error}")
   endif()
 
   foreach(header IN LISTS back_ends)
-    arvelle_preprocess("${probe_dir}" "#include \"${header}\"\n"
-                       "${flags};-DARVELLE_CORE_INTERNALS" succeeded output error)
+    arvelle_probe_include("${probe_dir}" "${header}" "${flags};-DARVELLE_CORE_INTERNALS"
+                          found succeeded error)
     if(NOT succeeded)
       message(FATAL_ERROR "Core itself cannot include \"${header}\":\n${error}")
     endif()
-    arvelle_preprocess("${probe_dir}" "#include \"${header}\"\n" "${flags}" succeeded output
-                       error)
+    arvelle_probe_include("${probe_dir}" "${header}" "${flags}" found succeeded error)
     if(succeeded)
       list(APPEND reachable "${caller}: \"${header}\"")
     endif()

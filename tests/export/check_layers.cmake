@@ -3,19 +3,20 @@
 # source is preprocessed for a header of its own, which must be found, and for each header
 # it must not reach, which must not be found. So an include that runs back up fails to
 # compile.
-#   cmake -DCXX=compiler -DWORK_DIR=scratch folder -DLAYERS=name|name
-#         -DINCLUDES_<name>=dir|dir -DOWN_<name>=header -DBARRED_<name>=header|header
+#   cmake -DCXX=compiler -DWORK_DIR=scratch folder -DCALLERS=layer|layer
+#         -DINCLUDES_<layer>=dir|dir -DOWN_<layer>=header -DBARRED_<layer>=header|header
 #         -P check_layers.cmake
-# Lists are joined with "|": a ";" would split the argument on the test's command line.
-include("${CMAKE_CURRENT_LIST_DIR}/support/header_probe.cmake")
-require_arguments(check_layers.cmake CXX WORK_DIR LAYERS)
+# CALLERS names the layers' libraries. Lists are joined with "|": a ";" would split the
+# argument on the test's command line.
+include(${CMAKE_CURRENT_LIST_DIR}/../header_probes.cmake)
+arvelle_require_arguments(check_layers.cmake CXX WORK_DIR CALLERS)
 
-string(REPLACE "|" ";" layers "${LAYERS}")
+string(REPLACE "|" ";" layers "${CALLERS}")
 set(upward)
 foreach(layer IN LISTS layers)
   string(REPLACE "|" ";" barred "${BARRED_${layer}}")
-  probe_target(NAME ${layer} INCLUDES "${INCLUDES_${layer}}"
-               REACHES "${OWN_${layer}}" REACHES_WHEN found BARRED ${barred} RESULT upward)
+  arvelle_probe_caller(NAME ${layer} REACHES "${OWN_${layer}}" REACHES_WHEN found
+                       BARRED ${barred} RESULT upward)
   list(LENGTH barred count)
   message(STATUS "${layer}: none of ${count} headers above or beside it reachable")
 endforeach()

@@ -6,8 +6,8 @@
 #   cmake -DCXX=compiler -DEXPORT_DIR=export folder -DWORK_DIR=scratch folder
 #         -DCALLERS=name|name -DINCLUDES_<name>=dir|dir... -P check_private_headers.cmake
 # Lists are joined with "|": a ";" would split the argument on the test's command line.
-include("${CMAKE_CURRENT_LIST_DIR}/support/header_probe.cmake")
-require_arguments(check_private_headers.cmake CXX EXPORT_DIR WORK_DIR CALLERS)
+include(${CMAKE_CURRENT_LIST_DIR}/../header_probes.cmake)
+arvelle_require_arguments(check_private_headers.cmake CXX EXPORT_DIR WORK_DIR CALLERS)
 
 file(GLOB_RECURSE internal_headers RELATIVE "${EXPORT_DIR}" "${EXPORT_DIR}/*.h")
 list(FILTER internal_headers EXCLUDE REGEX "(^|/)include/")
@@ -36,8 +36,8 @@ foreach(caller IN LISTS callers)
   endforeach()
   # The public header and the core headers it includes must come through the same
   # directories, not merely be opened.
-  probe_target(NAME ${caller} INCLUDES "${INCLUDES_${caller}}" REACHES "export/xls_export.h"
-               REACHES_WHEN succeeded BARRED ${barred} RESULT reachable)
+  arvelle_probe_caller(NAME ${caller} REACHES "export/xls_export.h" REACHES_WHEN succeeded
+                       BARRED ${barred} RESULT reachable)
 endforeach()
 
 if(reachable)

@@ -10,12 +10,7 @@
 # Lists are joined with "|": a ";" would split the argument on the test's command line.
 cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 include(${CMAKE_CURRENT_LIST_DIR}/../header_probes.cmake)
-
-foreach(required CXX UI_DIR WORK_DIR CALLERS)
-  if(NOT ${required})
-    message(FATAL_ERROR "check_library_headers.cmake: ${required} is not set")
-  endif()
-endforeach()
+arvelle_require_arguments(check_library_headers.cmake CXX UI_DIR WORK_DIR CALLERS)
 
 file(GLOB_RECURSE headers RELATIVE "${UI_DIR}" "${UI_DIR}/*.h")
 list(SORT headers)
