@@ -4,6 +4,7 @@
 # them, and the preprocessor run on a one-file probe in a folder that holds nothing else, so
 # that the probe's own folder finds no header.
 # Lists arrive joined with "|": a ";" would split the argument on the test's command line.
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 
 # Stops the script `script` when one of the variables named after it is not set.
 function(arvelle_require_arguments script)
@@ -69,12 +70,29 @@ function(arvelle_probe_include dir header flags found succeeded error)
   set(${error} "${message}" PARENT_SCOPE)
 endfunction()
 
+# Sets `out` to those of `headers` that an #include of each would open with `flags`: one
+# preprocessor run asks __has_include of every spelling, which searches the folders an
+# #include "..." searches.
+function(arvelle_headers_found dir headers flags out)
+  set(source)
+  foreach(header IN LISTS headers)
+    string(APPEND source "#if __has_include(\"${header}\")\nfound \"${header}\"\n#endif\n")
+  endforeach()
+  arvelle_preprocess("${dir}" "${source}" "${flags}" succeeded output error)
+  if(NOT succeeded)
+    message(FATAL_ERROR "Probing in ${dir} failed:\n${error}")
+  endif()
+  string(REGEX MATCHALL "found \"[^\"]+\"" lines "${output}")
+  list(TRANSFORM lines REPLACE "^found \"(.*)\"$" "\\1")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
 # arvelle_probe_caller(NAME caller REACHES header REACHES_WHEN found|succeeded
 #                      BARRED header... RESULT variable)
 # Probes with the flags of `caller`, in WORK_DIR/caller: first the one header it must reach,
 # and stops the script when that fails (without it the failures that follow would prove
-# nothing); then each BARRED spelling. Appends `caller: "header"` to the list `variable` for
-# each barred header that was found.
+# nothing); then all BARRED spellings in one run. Appends `caller: "header"` to the list
+# `variable` for each barred header that was found.
 function(arvelle_probe_caller)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;REACHES;REACHES_WHEN;RESULT" "BARRED")
   if(NOT arg_REACHES OR NOT arg_BARRED)
@@ -90,10 +108,10 @@ function(arvelle_probe_caller)
   if(NOT ${arg_REACHES_WHEN})
     message(FATAL_ERROR "${arg_NAME} cannot include \"${arg_REACHES}\":\n${error}")
   endif()
+  arvelle_headers_found("${probe_dir}" "${arg_BARRED}" "${flags}" opened)
   set(reached ${${arg_RESULT}})
   foreach(header IN LISTS arg_BARRED)
-    arvelle_probe_include("${probe_dir}" "${header}" "${flags}" found succeeded error)
-    if(found)
+    if(header IN_LIST opened)
       list(APPEND reached "${arg_NAME}: \"${header}\"")
     endif()
   endforeach()
