@@ -1,8 +1,8 @@
 # Shows that each layer of export/ reaches the headers of the layers below it and none of
 # those above or beside it: with the include directories of the layer's library, a one-line
-# source is preprocessed for a header of its own, which must be found, and for each header
-# it must not reach, which must not be found. So an include that runs back up fails to
-# compile.
+# source is preprocessed for a header of its own, which must be found, and one run asks
+# __has_include of each header it must not reach, none of which may be found. So an include
+# that runs back up fails to compile.
 #   cmake -DCXX=compiler -DWORK_DIR=scratch folder -DCALLERS=layer|layer
 #         -DINCLUDES_<layer>=dir|dir -DOWN_<layer>=header -DBARRED_<layer>=header|header
 #         -P check_layers.cmake

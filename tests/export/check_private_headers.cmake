@@ -1,8 +1,9 @@
 # Shows that a caller of the export reaches "export/xls_export.h" and none of the library's
 # own headers: with the include directories of each caller, a one-line source is
-# preprocessed for the public header, which must be found, and for every other header of
-# export/, as "export/<path>", as "<path>" and by its name alone (the layers include each
-# other's headers so), none of which may be found. Public headers live in include/ folders.
+# preprocessed for the public header, which must succeed, and one run asks __has_include of
+# every other header of export/, as "export/<path>", as "<path>" and by its name alone (the
+# layers include each other's headers so), none of which may be found. Public headers live
+# in include/ folders.
 #   cmake -DCXX=compiler -DEXPORT_DIR=export folder -DWORK_DIR=scratch folder
 #         -DCALLERS=name|name -DINCLUDES_<name>=dir|dir... -P check_private_headers.cmake
 # Lists are joined with "|": a ";" would split the argument on the test's command line.
