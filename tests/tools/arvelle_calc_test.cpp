@@ -21,6 +21,7 @@
 namespace {
 
 using CalcRun = arvelle::test::ShellRun;
+using arvelle::test::PrivateTempPath;
 
 // Runs arvelle-calc with `arguments` (already shell-quoted) under `environment`.
 CalcRun Calc(const std::string& arguments, const std::string& environment = "LC_ALL=C") {
@@ -208,7 +209,7 @@ std::string WorkbookCells(const std::string& path) {
 }
 
 TEST(ArvelleCalc, XlsWritesTheTableAsSaveDoes) {
-  const std::string path = testing::TempDir() + "arvelle_calc_default.xls";
+  const std::string path = PrivateTempPath("arvelle_calc_default.xls");
   std::remove(path.c_str());
   const CalcRun run = Calc("--xls '" + path + "'");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -223,7 +224,7 @@ TEST(ArvelleCalc, XlsWritesTheTableAsSaveDoes) {
 }
 
 TEST(ArvelleCalc, XlsWritesNothingWhenTheCalculationFails) {
-  const std::string path = testing::TempDir() + "arvelle_calc_failed.xls";
+  const std::string path = PrivateTempPath("arvelle_calc_failed.xls");
   std::remove(path.c_str());
   const CalcRun run = Calc("--bolts 0 --xls '" + path + "'");
   EXPECT_EQ(run.status, 1);
@@ -271,7 +272,7 @@ std::string FileText(const std::string& path) {
 
 // Runs arvelle-calc --batch on `input`, returning its frames; `status` gets its exit status.
 std::vector<Frame> Batch(const std::string& input, int& status) {
-  const std::string inFile = testing::TempDir() + "arvelle_calc_batch_in";
+  const std::string inFile = PrivateTempPath("arvelle_calc_batch_in");
   std::ofstream(inFile, std::ios::binary) << input;
   const CalcRun run = Calc("--batch <'" + inFile + "'");
   std::remove(inFile.c_str());
@@ -326,8 +327,8 @@ std::string BatchLine(const std::vector<std::string>& arguments) {
 // A sequence in which what one case leaves behind (a separator, a failure, a save) would
 // show in the next if the batch let it through.
 TEST(ArvelleCalc, BatchRunsEachCaseAsItsOwnProcessWould) {
-  const std::string batchBook = testing::TempDir() + "arvelle_calc_batch.xls";
-  const std::string aloneBook = testing::TempDir() + "arvelle_calc_alone.xls";
+  const std::string batchBook = PrivateTempPath("arvelle_calc_batch.xls");
+  const std::string aloneBook = PrivateTempPath("arvelle_calc_alone.xls");
   std::remove(batchBook.c_str());
   std::remove(aloneBook.c_str());
   const std::vector<std::vector<std::string>> cases = {

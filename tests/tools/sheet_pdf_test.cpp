@@ -20,6 +20,7 @@
 namespace {
 
 using Outcome = arvelle::test::ShellRun;
+using arvelle::test::PrivateTempPath;
 using arvelle::test::RunShell;
 
 Outcome Calc(const std::string& arguments, const std::string& environment = "LC_ALL=C",
@@ -292,7 +293,7 @@ TEST_F(SheetPdf, Refusals) {
 #else
 
 TEST(SheetPdfWithoutQt, IsRefusedWithStatusTwo) {
-  const std::string path = testing::TempDir() + "sheet_without_qt.pdf";
+  const std::string path = PrivateTempPath("sheet_without_qt.pdf");
   std::remove(path.c_str());
   const Outcome run = Calc("--pdf '" + path + "'");
   EXPECT_EQ(run.status, 2);

@@ -20,6 +20,13 @@ struct ShellRun {
   int status = -1;
 };
 
+// A file name in the temporary folder that no other run of the tests uses at the same time:
+// two runs on one machine (a developer's and CI's) share /tmp, and ctest runs the cases of
+// one run side by side.
+inline std::string PrivateTempPath(const std::string& name) {
+  return testing::TempDir() + "arvelle_" + std::to_string(::getpid()) + "_" + name;
+}
+
 inline ShellRun RunShell(const std::string& command) {
   // ctest runs the cases side by side, so each run gets a file of its own for its errors.
   std::string errFile = testing::TempDir() + "shell_run_stderr_XXXXXX";
